@@ -1,0 +1,191 @@
+#include "Conversions.h"
+
+#include "Error.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace garvina {
+
+namespace {
+
+[[noreturn]] void notOfType(const QString& text, const char* typeName) {
+    throw CellError(QStringLiteral("'%1' geçerli bir %2 değil").arg(text, QString::fromUtf8(typeName)));
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Walks a text the way the desktop's date scanner does: blanks are skipped before every
+// number and separator.
+class Scanner {
+public:
+    explicit Scanner(const QString& text) : text_(text) {}
+
+    void skipBlanks() {
+        while (pos_ < text_.size() && text_.at(pos_) == u' ')
+            ++pos_;
+    }
+    // Up to four digits; the number and how many digits it had.
+    bool number(int& value, int& digits) {
+        skipBlanks();
+        const qsizetype start = pos_;
+        value = 0;
+        while (pos_ < text_.size() && isDigit(text_.at(pos_)) && value < 1000)
+            value = value * 10 + (text_.at(pos_++).unicode() - u'0');
+        digits = int(pos_ - start);
+        return digits > 0;
+    }
+    bool character(QChar c) {
+        skipBlanks();
+        if (pos_ < text_.size() && text_.at(pos_) == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    bool atEnd() const { return pos_ >= text_.size(); }
+
+private:
+    const QString& text_;
+    qsizetype pos_ = 0;
+};
+
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+
+DateOrder dateOrder(const QString& shortDateFormat) {
+    for (QChar c : shortDateFormat) {
+        switch (c.toLower().unicode()) {
+        case u'd': return DateOrder::DayMonthYear;
+        case u'm': return DateOrder::MonthDayYear;
+        case u'y': return DateOrder::YearMonthDay;
+        default: break;
+        }
+    }
+    return DateOrder::MonthDayYear;
+}
+
+// A year of one or two digits falls in the hundred years that begin 50 years before now.
+int windowedYear(int year, int currentYear) {
+    const int windowStart = currentYear - 50;
+    int result = year + windowStart - windowStart % 100;
+    if (result < windowStart)
+        result += 100;
+    return result;
+}
+
+} // namespace
+
+double toFloat(const QString& text, const Regional& regional) {
+    // Rebuilt in the C notation so that nothing depends on the C library locale.
+    std::string c;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        c += char(text.at(i++).unicode());
+    int mantissaDigits = 0;
+    while (i < n && isDigit(text.at(i))) {
+        c += char(text.at(i++).unicode());
+        ++mantissaDigits;
+    }
+    if (i < n && text.at(i) == regional.decimalSeparator()) {
+        c += '.';
+        ++i;
+        while (i < n && isDigit(text.at(i))) {
+            c += char(text.at(i++).unicode());
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        notOfType(text, "sayı");
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        c += 'e';
+        ++i;
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+            c += char(text.at(i++).unicode());
+        int exponentDigits = 0;
+        while (i < n && isDigit(text.at(i))) {
+            c += char(text.at(i++).unicode());
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            notOfType(text, "sayı");
+    }
+    if (i != n)
+        notOfType(text, "sayı");
+    const char* begin = c.data();
+    if (*begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, c.data() + c.size(), value);
+    if (error != std::errc() || end != c.data() + c.size() || !std::isfinite(value))
+        notOfType(text, "sayı");
+    return value;
+}
+
+qint32 toInteger(const QString& text, const Regional&) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    if (i == text.size())
+        notOfType(text, "tamsayı");
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text.at(i)))
+            notOfType(text, "tamsayı");
+        value = value * 10 + (text.at(i).unicode() - u'0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            notOfType(text, "tamsayı");
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        notOfType(text, "tamsayı");
+    return qint32(value);
+}
+
+qint16 toInt16(const QString& text, const Regional& regional) {
+    const qint32 value = toInteger(text, regional);
+    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        throw CellError(QStringLiteral("'%1' -32768 ile 32767 arasında değil").arg(text));
+    return qint16(value);
+}
+
+QDate toDate(const QString& text, const Regional& regional) {
+    Scanner scan(text);
+    const QChar separator = regional.dateSeparator();
+    int n1 = 0, n2 = 0, n3 = 0, digits1 = 0, digits2 = 0, digits3 = 0;
+    if (!scan.number(n1, digits1) || !scan.character(separator) || !scan.number(n2, digits2))
+        notOfType(text, "tarih");
+
+    const bool withYear = scan.character(separator);
+    if (withYear && !scan.number(n3, digits3))
+        notOfType(text, "tarih");
+
+    const DateOrder order = dateOrder(regional.shortDateFormat());
+    const QDate today = regional.today();
+    int year = today.year(), month = 0, day = 0;
+    if (withYear) {
+        int yearDigits = digits3;
+        switch (order) {
+        case DateOrder::DayMonthYear: day = n1, month = n2, year = n3; break;
+        case DateOrder::MonthDayYear: month = n1, day = n2, year = n3; break;
+        case DateOrder::YearMonthDay: year = n1, yearDigits = digits1, month = n2, day = n3; break;
+        }
+        if (yearDigits <= 2)
+            year = windowedYear(year, today.year());
+    } else if (order == DateOrder::DayMonthYear) {
+        day = n1, month = n2;
+    } else {
+        month = n1, day = n2;
+    }
+    scan.character(separator);
+    scan.skipBlanks();
+    if (!scan.atEnd() || year < 1 || !QDate::isValid(year, month, day))
+        notOfType(text, "tarih");
+    return QDate(year, month, day);
+}
+
+} // namespace garvina

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace garvina {
+
+// Every error the system raises. Its message is Turkish and ready to be shown to the user.
+class Error : public std::exception {
+public:
+    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// A workbook that cannot be opened or read; the message names the file.
+class WorkbookError : public Error {
+    using Error::Error;
+};
+
+// A cell whose value cannot be turned into text, or text that is not of the asked type.
+class CellError : public Error {
+    using Error::Error;
+};
+
+// A connection or a statement refused; the message is the database's own words.
+class DatabaseError : public Error {
+    using Error::Error;
+};
+
+} // namespace garvina

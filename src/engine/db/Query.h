@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+
+namespace garvina {
+
+class Database;
+
+// A statement on one connection, its parameters written ":Name". Every failure throws
+// DatabaseError carrying the database's message.
+class Query {
+public:
+    Query(Database& database, QString text);
+
+    const QString& text() const { return text_; }
+    QStringList parameterNames() const;
+
+    // Every parameter back to NULL, as before a new row.
+    void clearParams();
+    // By name, regardless of case; a name the statement does not have throws.
+    void setText(const QString& name, const QString& value);
+    void setFloat(const QString& name, double value);
+    void setInteger(const QString& name, qint64 value);
+    void setDate(const QString& name, QDate value);
+    void setDateTime(const QString& name, const QDateTime& value);
+    void setNull(const QString& name);
+    QVariant param(const QString& name) const;
+
+    // Runs a statement that returns no rows.
+    void execSql();
+
+    // A row set: open, test for its end, step, read a field by name, close.
+    void open();
+    bool eof() const;
+    void next();
+    QVariant field(const QString& name) const; // null QVariant for NULL
+    QString fieldText(const QString& name) const;
+    double fieldFloat(const QString& name) const;
+    void close();
+
+private:
+    Database& database_;
+    QString text_;
+    // placeholder name as written -> value; a null QVariant binds NULL
+    std::map<QString, QVariant> params_;
+    QSqlQuery rows_;
+    bool open_ = false;
+    bool eof_ = true;
+};
+
+} // namespace garvina

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace garvina {
+
+class Database;
+
+// What a run writes, one unit per row: a unit's statements take effect together or not at
+// all, and a refused unit never takes another with it. On the embedded engine the units are
+// savepoints inside a transaction committed at least every 250 ms and always at the end;
+// on a server each statement is its own, and a unit of several is a transaction.
+class RowUnits {
+public:
+    explicit RowUnits(Database& database);
+    ~RowUnits(); // commits what is pending, also while an error unwinds
+    RowUnits(const RowUnits&) = delete;
+    RowUnits& operator=(const RowUnits&) = delete;
+
+    // Runs statements as one unit; on an error undoes the unit and rethrows it.
+    // atomic: the unit holds more than one statement.
+    void run(const std::function<void()>& statements, bool atomic);
+    // Commits what is pending now.
+    void commit();
+
+private:
+    Database& database_;
+    bool batching_ = false;
+    bool inTransaction_ = false;
+    QElapsedTimer sinceCommit_;
+};
+
+} // namespace garvina

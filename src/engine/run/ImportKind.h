@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace garvina {
+
+class Query;
+class Regional;
+class RowUnits;
+
+// How a column's cell becomes its parameter's value.
+enum class Conversion {
+    Text,      // cell text cut to width; bound as text
+    Float,     // floating-point conversion of the trimmed text; bound as floating-point
+    Int16,     // 16-bit integer conversion of the trimmed text; bound as integer
+    Date,      // date conversion of the trimmed text; bound as a date without time of day
+    FirstChar, // the cell text's first character, the empty text for an empty cell
+    UpperText, // trimmed, upper-cased by the regional settings, then cut to width
+    NotRead,   // in the layout picture only; never read
+};
+
+// One column of an import kind's workbook layout. The format window draws its picture
+// from the same table.
+struct Column {
+    int column = 0;   // 1 is A
+    QString header;   // as the layout picture shows it
+    int width = 0;    // cut of a text conversion; 0: none
+    Conversion conversion = Conversion::Text;
+    QString parameter;    // in the kind's first statement; empty: kept for the failure line only
+    bool mandatory = false;   // starred in the layout picture
+    QStringList examples;     // rows 2 and 3 of the layout picture
+    std::function<QString(const QString&)> filter = {}; // applied after the cut (phone layout)
+
+    QChar letter() const { return QChar(u'A' + column - 1); }
+};
+
+struct Constant {
+    QString parameter;
+    QVariant value; // a double binds as floating-point, a QString as text
+};
+
+struct Statement {
+    QString name; // the component's name, such as "qryFrtAktar"
+    QString text;
+};
+
+class Row;
+
+// A row step that is not a plain column read (the stock counter, the clock, the model link).
+struct Step {
+    std::function<void(Row&)> action;
+    bool guarded = true; // an error in a guarded step is absorbed; in an unguarded one it ends the run
+};
+
+// One import kind: what the workbook import run needs to know of it.
+struct ImportKind {
+    int index = 0;      // in rgSecenekler
+    QString option;     // the entry of rgSecenekler
+    QString importer;   // the operation's name, such as "IscilikAktar"
+    QString cliName;    // for --kind
+    QString picture;    // the format window's picture of the layout
+    int keyColumn = 1;
+    int keyWidth = 0;
+    QString listHeader;
+
+    std::vector<Statement> statements;      // every statement of the kind, by name
+    QStringList statementStep;              // executed in this order in the statement step
+    std::vector<Step> firstSteps;           // before the column reads
+    std::vector<Column> columns;            // read in this order, each a guarded step
+    std::vector<Constant> constants;        // bound into the first statement of the statement step
+    std::vector<Step> lastSteps;            // after the columns, before the statement step
+    std::vector<Step> afterProgress;        // after the progress step
+    std::function<QString(int failureNumber, const Row& row)> failureLine;
+
+    const Column* column(int number) const;
+};
+
+// One data row while the run works on it.
+class Row {
+public:
+    virtual ~Row() = default;
+    virtual int number() const = 0;
+    // This row's text of a column as read (cut and filtered). Where this row's read failed:
+    // the error as the spreadsheet shows it for an error value, else the empty text.
+    virtual QString shown(int column) const = 0;
+    // This row's text of a column, or nothing where this row's read failed.
+    virtual std::optional<QString> textOf(int column) const = 0;
+    virtual Query& query(const QString& statement) = 0;
+    virtual RowUnits& units() = 0;
+    virtual const Regional& regional() const = 0;
+    QDateTime now() const;
+};
+
+} // namespace garvina

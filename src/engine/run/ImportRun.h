@@ -1,0 +1,31 @@
+#pragma once
+
+#include "run/ImportKind.h"
+#include "run/RunInterfaces.h"
+
+#include <QString>
+
+namespace garvina {
+
+class Database;
+class Regional;
+
+struct RunServices {
+    Database& target;
+    const Regional& regional;
+    ProgressSink& progress;
+    ResultList& result;
+    BusyCursor& cursor;
+};
+
+struct RunOutcome {
+    int dataRows = 0;
+    int transferred = 0;
+    int failed = 0;
+};
+
+// The workbook import run every import kind goes through. Throws when an error ends the run
+// early (the workbook cannot be read, an unguarded step fails), after its clean-up.
+RunOutcome runImport(const ImportKind& kind, const QString& path, RunServices& services);
+
+} // namespace garvina

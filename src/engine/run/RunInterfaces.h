@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace garvina {
+
+// Where a run shows how far it is: the import window's progress bar, or a terminal line.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setPosition(int position) = 0;
+    virtual int position() const = 0;
+    virtual void setVisible(bool visible) = 0;
+};
+
+// Where a run reports: the result window, or standard output.
+class ResultList {
+public:
+    virtual ~ResultList() = default;
+    virtual void clearLines() = 0;
+    // reason: the database's words for the failed row; shown beside the line, never saved.
+    virtual void addLine(const QString& line, const QString& reason) = 0;
+    virtual void setHeader(const QString& header) = 0;
+    virtual void setCount(int count) = 0;
+    // Returns once the user has closed the report.
+    virtual void showModal() = 0;
+};
+
+// The application-wide busy cursor.
+class BusyCursor {
+public:
+    virtual ~BusyCursor() = default;
+    virtual void setBusy(bool busy) = 0;
+};
+
+} // namespace garvina

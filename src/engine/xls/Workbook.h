@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CellValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace garvina {
+
+class SheetData;
+
+// The first worksheet of a workbook, read whole into memory; reading a cell is cheap.
+class Worksheet {
+public:
+    Worksheet();
+    // Rows and columns count from 1, as the spreadsheet counts them. Beyond the used range: empty.
+    CellValue value(int row, int column) const;
+    QString name() const;
+    int lastRow() const;    // 0 for a sheet without cells
+    int lastColumn() const; // 0 for a sheet without cells
+    // Every non-empty cell, in row then column order.
+    void forEachCell(const std::function<void(int row, int column, const CellValue&)>& visit) const;
+
+private:
+    friend class WorkbookReader;
+    std::shared_ptr<const SheetData> data_;
+};
+
+class Workbook {
+public:
+    // Reads the workbook at path (BIFF2 to BIFF8 .xls). Throws WorkbookError, naming the file,
+    // when the file is missing, not a workbook, password protected, damaged or has no sheet.
+    static Workbook open(const QString& path);
+
+    // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
+    const Worksheet& firstWorksheet() const { return first_; }
+    QStringList sheetNames() const { return sheetNames_; }
+
+private:
+    friend class WorkbookReader;
+    Worksheet first_;
+    QStringList sheetNames_;
+};
+
+} // namespace garvina

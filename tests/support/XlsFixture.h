@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace garvina::test {
+
+// One cell of a fixture workbook, written by tests/fixtures/xlsgen.py.
+class Cell {
+public:
+    Cell() = default;                           // no record at all
+    Cell(const char* text);                     // NOLINT: rows read like the sheet
+    Cell(const QString& text);                  // NOLINT
+    Cell(double number);                        // NOLINT
+    Cell(int number);                           // NOLINT
+
+    static Cell text(const QString& text);
+    static Cell number(double value, const QString& format = {});
+    static Cell date(QDate date, const QString& format = QStringLiteral("DD.MM.YYYY"));
+    static Cell dateTime(const QDateTime& value,
+                         const QString& format = QStringLiteral("DD.MM.YYYY HH:MM:SS"));
+    static Cell boolean(bool value);
+    static Cell error(quint8 code);          // CellValue::ErrorNA and the like
+    static Cell blank();                     // a formatted cell without a value
+    // A formula with its cached result (number, text, boolean or error).
+    static Cell formulaNumber(double cached);
+    static Cell formulaText(const QString& cached);
+    static Cell formulaBoolean(bool cached);
+    static Cell formulaError(quint8 code);
+
+    const QJsonObject& json() const { return json_; }
+
+private:
+    QJsonObject json_;
+};
+
+using Rows = QList<QList<Cell>>; // rows[0] is row 1
+
+struct Sheet {
+    QString name = QStringLiteral("Sayfa1");
+    Rows rows;
+};
+
+struct Book {
+    QList<Sheet> sheets;
+    bool dates1904 = false;
+    int biff = 8;                 // 8, or 5 for Excel 5/95 with 8-bit strings
+    int codepage = 1254;          // BIFF5 only
+};
+
+// Writes the workbook into dir under fileName and returns its path. Fails the current test
+// (QFAIL-style, via QTest::qFail) and returns an empty text when the generator fails.
+QString writeWorkbook(const Book& book, const QString& dir,
+                      const QString& fileName = QStringLiteral("book.xls"));
+// A workbook of one sheet "Sayfa1".
+QString writeWorkbook(const Rows& rows, const QString& dir,
+                      const QString& fileName = QStringLiteral("book.xls"));
+
+} // namespace garvina::test
