@@ -1,9 +1,12 @@
 #include "ImportKinds.h"
 
+#include "Importers.h"
+
 namespace garvina {
 
 const std::vector<ImportKind>& importKinds() {
-    static const std::vector<ImportKind> kinds;
+    static const std::vector<ImportKind> kinds = {cariKind(), stokKind(), iscilikKind(),
+                                                  aracKind(), fiyatKind()};
     return kinds;
 }
 

@@ -1,0 +1,93 @@
+#include "Importers.h"
+
+#include "Error.h"
+#include "db/Query.h"
+#include "db/RowUnits.h"
+
+namespace garvina {
+
+namespace {
+
+// Unguarded: a counter that cannot be read ends the run before the row writes anything.
+void readStockCounter(Row& row) {
+    Query& counter = row.query(QStringLiteral("qryNewStok"));
+    counter.open();
+    const QVariant next = counter.eof() ? QVariant() : counter.field(QStringLiteral("YENINO"));
+    counter.close();
+    bool exact = false;
+    const qint64 stockNumber = next.toLongLong(&exact);
+    if (next.isNull() || !exact)
+        throw Error(QStringLiteral("NEWSTOK tablosunda yeni stok numarası (YENINO) yok. "
+                                   "Aktarım durduruldu."));
+    row.query(QStringLiteral("qryStokAktar")).setInteger(QStringLiteral("StokNo"), stockNumber);
+}
+
+void setOpeningTime(Row& row) {
+    row.query(QStringLiteral("qryStokAktar")).setDateTime(QStringLiteral("AcilisTarihi"), row.now());
+}
+
+void setShortCode(Row& row) {
+    const auto code = row.textOf(3);
+    if (!code)
+        return;
+    row.query(QStringLiteral("qryStokAktar")).setText(QStringLiteral("YeniKodSon"), code->left(20));
+}
+
+// The link of the row's stock code to its model, offered for every data row whose code was
+// read; a refused link leaves no trace.
+void linkModel(Row& row) {
+    const auto code = row.textOf(3);
+    if (!code)
+        return;
+    Query& link = row.query(QStringLiteral("qryPAracTip"));
+    link.setText(QStringLiteral("StokKodNo"), *code);
+    if (const auto model = row.textOf(2))
+        link.setText(QStringLiteral("ModelKod"), *model);
+    row.units().run([&] { link.execSql(); }, false);
+}
+
+} // namespace
+
+ImportKind stokKind() {
+    ImportKind kind;
+    kind.index = 1;
+    kind.option = QStringLiteral("Stok Tanımları Aktarımı");
+    kind.importer = QStringLiteral("StokAktar");
+    kind.cliName = QStringLiteral("stok");
+    kind.picture = QStringLiteral("imgExcelStok");
+    kind.keyColumn = 3;
+    kind.keyWidth = 25;
+    kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların STOK_KOD_NO ları :");
+    kind.statements = {
+        {QStringLiteral("qryNewStok"), QStringLiteral("SELECT YENINO FROM NEWSTOK")},
+        {QStringLiteral("qryStokAktar"),
+         QStringLiteral("INSERT INTO STOK(STOK_NO,STOK_KOD_NO,STOK_ADI_TR,MARKAKOD,MODEL_NO,ACILIS_TRH,GRUP_NO,BIRIMI,STOK_ADI_ING,KDV,ORJ,YENI_KOD_SON,RAF_YERI)\n"
+                        "VALUES(:StokNo,:StokKodNo,:StokAdiTr,:Marka,:ModelKod,:AcilisTarihi,:GrupNo,:Birimi,:StokAdiIng,:Kdv,:Orjinal,:YeniKodSon,:RafYeri)")},
+        {QStringLiteral("qryNewStokArtir"), QStringLiteral("UPDATE NEWSTOK SET YENINO=YENINO+1")},
+        {QStringLiteral("qryPAracTip"),
+         QStringLiteral("INSERT INTO PARACTIP(PA_STOK,PA_MODEL)\n"
+                        "VALUES(:StokKodNo,:ModelKod)")},
+    };
+    kind.statementStep = {QStringLiteral("qryStokAktar"), QStringLiteral("qryNewStokArtir")};
+    kind.firstSteps = {{readStockCounter, false}};
+    using C = Conversion;
+    kind.columns = {
+        // column, header, width, conversion, parameter, mandatory, examples
+        {1, "Marka", 15, C::Text, "Marka", false, {"GRV", "GRV"}},
+        {2, "Model", 10, C::Text, "ModelKod", false, {"M100", "M200"}},
+        {3, "Stok Kod No", 25, C::Text, "StokKodNo", true, {"7700500168", "8200012345"}},
+        {4, "Stok Adı Tr", 45, C::Text, "StokAdiTr", false, {"Yağ filtresi", "Fren balatası"}},
+        {5, "GrupNo", 11, C::Text, "GrupNo", false, {"01", "02"}},
+        {6, "Birimi", 5, C::Text, "Birimi", false, {"ADET", "TAKIM"}},
+        {7, "Stok Adı İng.", 45, C::Text, "StokAdiIng", false, {"Oil filter", "Brake pad"}},
+        {8, "Kdv", 0, C::Int16, "Kdv", false, {"18", "18"}},
+        {9, "Orijinal", 1, C::FirstChar, "Orjinal", false, {"E", "H"}},
+        {10, "Raf Yeri", 7, C::Text, "RafYeri", false, {"A-01", "B-12"}},
+    };
+    kind.lastSteps = {{setOpeningTime}, {setShortCode}};
+    kind.afterProgress = {{linkModel}};
+    kind.failureLine = [](int number, const Row& row) { return failurePrefix(number) + row.shown(3); };
+    return kind;
+}
+
+} // namespace garvina
