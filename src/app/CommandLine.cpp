@@ -1,0 +1,160 @@
+#include "CommandLine.h"
+
+#include "CommandLineReport.h"
+#include "Error.h"
+#include "ImportKinds.h"
+#include "Regional.h"
+#include "Settings.h"
+#include "db/Database.h"
+#include "run/FailureList.h"
+#include "run/ImportRun.h"
+
+#include <cstdio>
+
+namespace garvina {
+
+namespace {
+
+void printError(const QString& message) {
+    std::fputs((QStringLiteral("Hata: ") + message + u'\n').toUtf8().constData(), stderr);
+}
+
+QString password() { return qEnvironmentVariable("GARVINA_PASSWORD"); }
+
+int listDatabases(const CommandLineOptions& options, const Settings& settings) {
+    Database dbList(QStringLiteral("dbList"), settings.engine);
+    dbList.params() = Database::paramLines(options.server, QStringLiteral("master"), options.user,
+                                           password());
+    try {
+        dbList.open();
+        const QStringList names = dbList.databaseNames();
+        dbList.close();
+        for (const QString& name : names)
+            std::fputs((name + u'\n').toUtf8().constData(), stdout);
+        return ExitAllTransferred;
+    } catch (const Error& e) {
+        dbList.close();
+        printError(e.message());
+        return ExitNotRun;
+    }
+}
+
+int importWorkbook(const CommandLineOptions& options, const Settings& settings) {
+    const ImportKind* kind = importKindNamed(options.kind);
+    Database target(QStringLiteral("DBHEDEF"), settings.engine);
+    target.params() = Database::paramLines(options.server, options.database, options.user,
+                                           password());
+    try {
+        target.open();
+        const Regional regional = Regional::system();
+        TerminalProgress progress;
+        StandardOutputReport report;
+        NoCursor cursor;
+        RunServices services{target, regional, progress, report, cursor};
+        const RunOutcome outcome = runImport(*kind, options.workbook, services);
+        target.close();
+        if (!options.failuresFile.isEmpty())
+            writeFailureList(failureListFileName(options.failuresFile), report.lines());
+        return outcome.failed > 0 ? ExitSomeFailed : ExitAllTransferred;
+    } catch (const Error& e) {
+        target.close();
+        printError(e.message());
+        return ExitNotRun;
+    }
+}
+
+QString valueAfter(const QStringList& arguments, qsizetype& i, QString& error) {
+    if (i + 1 >= arguments.size()) {
+        error = QStringLiteral("%1 bir değer bekliyor").arg(arguments.at(i));
+        return {};
+    }
+    return arguments.at(++i);
+}
+
+void checkImportOptions(CommandLineOptions& o) {
+    if (!o.usageError.isEmpty() || o.help || o.listDatabases)
+        return;
+    if (o.kind.isEmpty())
+        o.usageError = QStringLiteral("--kind verilmedi");
+    else if (!importKindNamed(o.kind))
+        o.usageError = QStringLiteral("bilinmeyen aktarım türü: %1").arg(o.kind);
+    else if (o.database.isEmpty())
+        o.usageError = QStringLiteral("--database verilmedi");
+    else if (o.workbook.isEmpty())
+        o.usageError = QStringLiteral("aktarılacak Excel dosyası verilmedi");
+}
+
+} // namespace
+
+bool wantsCommandLine(const QStringList& arguments) { return !arguments.isEmpty(); }
+
+CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings& settings) {
+    CommandLineOptions o;
+    o.server = settings.serverAdi;
+    QString& error = o.usageError;
+    for (qsizetype i = 0; i < arguments.size() && error.isEmpty(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == u"--help" || a == u"-h")
+            o.help = true;
+        else if (a == u"--list-databases")
+            o.listDatabases = true;
+        else if (a == u"--server")
+            o.server = valueAfter(arguments, i, error);
+        else if (a == u"--database")
+            o.database = valueAfter(arguments, i, error);
+        else if (a == u"--user")
+            o.user = valueAfter(arguments, i, error);
+        else if (a == u"--kind")
+            o.kind = valueAfter(arguments, i, error);
+        else if (a == u"--failures")
+            o.failuresFile = valueAfter(arguments, i, error);
+        else if (a == u"--password")
+            error = QStringLiteral("parola komut satırında verilmez; GARVINA_PASSWORD kullanın");
+        else if (a.startsWith(u'-') && a.size() > 1)
+            error = QStringLiteral("bilinmeyen seçenek: %1").arg(a);
+        else if (!o.workbook.isEmpty())
+            error = QStringLiteral("birden çok Excel dosyası verildi");
+        else
+            o.workbook = a;
+    }
+    checkImportOptions(o);
+    return o;
+}
+
+QString commandLineHelp() {
+    return QStringLiteral(
+        "Kullanım:\n"
+        "  garvina-aktar                         aktarım penceresini açar\n"
+        "  garvina-aktar [--server S] [--user U] --list-databases\n"
+        "  garvina-aktar [--server S] --database D [--user U] --kind K [--failures DOSYA] EXCEL_DOSYASI\n"
+        "\n"
+        "  --server S        Sql sunucu (varsayılan: garvina.ini, [SERVER] ServerAdi)\n"
+        "                    sqlite:KLASÖR, postgresql://SUNUCU[:PORT] ya da SQL Server adı\n"
+        "  --user U          sunucu kullanıcısı (varsayılan: GARVINA)\n"
+        "  --database D      tanımların aktarılacağı veritabanı\n"
+        "  --kind K          0 cari, 1 stok, 2 iscilik, 3 arac, 4 fiyat\n"
+        "  --failures DOSYA  aktarılamayan kayıtları DOSYA(.txt) içine yazar\n"
+        "  --list-databases  aktarım yapılabilecek veritabanlarını listeler\n"
+        "\n"
+        "Parola GARVINA_PASSWORD ortam değişkeninden okunur.\n"
+        "Çıkış durumu: 0 bütün kayıtlar aktarıldı, 1 aktarılamayan kayıt var,\n"
+        "2 aktarım başlayamadı ya da yarıda kaldı, 64 kullanım hatası.\n");
+}
+
+int runCommandLine(const QStringList& arguments) {
+    const Settings settings = readSettings();
+    const CommandLineOptions options = parseCommandLine(arguments, settings);
+    if (options.help) {
+        std::fputs(commandLineHelp().toUtf8().constData(), stdout);
+        return ExitAllTransferred;
+    }
+    if (!options.usageError.isEmpty()) {
+        printError(options.usageError);
+        std::fputs(commandLineHelp().toUtf8().constData(), stderr);
+        return ExitUsage;
+    }
+    return options.listDatabases ? listDatabases(options, settings)
+                                 : importWorkbook(options, settings);
+}
+
+} // namespace garvina

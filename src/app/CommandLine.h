@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace garvina {
+
+struct Settings;
+
+// Exit statuses of the command-line mode.
+enum ExitStatus {
+    ExitAllTransferred = 0,
+    ExitSomeFailed = 1,
+    ExitNotRun = 2, // the run could not start or ended early
+    ExitUsage = 64,
+};
+
+struct CommandLineOptions {
+    bool help = false;
+    bool listDatabases = false;
+    QString server;
+    QString database;
+    QString user = QStringLiteral("GARVINA");
+    QString kind;
+    QString failuresFile;
+    QString workbook;
+    QString usageError; // empty when the arguments are right
+};
+
+// True where the arguments ask for the command-line mode rather than the window.
+bool wantsCommandLine(const QStringList& arguments);
+// arguments without the program name; the server defaults to the settings file's.
+CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings& settings);
+QString commandLineHelp();
+
+// Runs the command-line mode; the password comes from GARVINA_PASSWORD. Returns the exit status.
+int runCommandLine(const QStringList& arguments);
+
+} // namespace garvina

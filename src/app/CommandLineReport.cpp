@@ -1,0 +1,56 @@
+#include "CommandLineReport.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace garvina {
+
+namespace {
+
+void write(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+} // namespace
+
+TerminalProgress::TerminalProgress() : terminal_(isatty(fileno(stderr)) == 1) {}
+
+void TerminalProgress::setPosition(int position) {
+    position_ = position;
+    if (visible_ && (!sinceDraw_.isValid() || sinceDraw_.elapsed() >= 100 || position_ + 1 >= maximum_))
+        draw();
+}
+
+void TerminalProgress::setVisible(bool visible) {
+    if (terminal_ && visible_ && !visible)
+        write(stderr, QStringLiteral("\n"));
+    visible_ = visible;
+    if (visible_)
+        draw();
+}
+
+void TerminalProgress::draw() {
+    if (!terminal_)
+        return;
+    // The bar's maximum is one more than the data rows.
+    const int rows = qMax(0, maximum_ - 1);
+    write(stderr, QStringLiteral("\r%1 / %2").arg(position_).arg(rows));
+    std::fflush(stderr);
+    sinceDraw_.restart();
+}
+
+void StandardOutputReport::addLine(const QString& line, const QString& reason) {
+    lines_.append(line);
+    write(stderr, line + QStringLiteral(": ") + reason.simplified() + u'\n');
+}
+
+void StandardOutputReport::showModal() {
+    QString text = header_ + u'\n';
+    for (const QString& line : lines_)
+        text += line + u'\n';
+    text += QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1\n").arg(count_);
+    write(stdout, text);
+    std::fflush(stdout);
+}
+
+} // namespace garvina

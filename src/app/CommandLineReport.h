@@ -1,0 +1,50 @@
+#pragma once
+
+#include "run/RunInterfaces.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+namespace garvina {
+
+// The progress of a run as one line on standard error, only where that is a terminal.
+class TerminalProgress : public ProgressSink {
+public:
+    TerminalProgress();
+    void setMaximum(int maximum) override { maximum_ = maximum; }
+    void setPosition(int position) override;
+    int position() const override { return position_; }
+    void setVisible(bool visible) override;
+
+private:
+    void draw();
+
+    bool terminal_;
+    bool visible_ = false;
+    int maximum_ = 0;
+    int position_ = 0;
+    QElapsedTimer sinceDraw_;
+};
+
+// What the result window shows, on standard output; each row's reason on standard error.
+class StandardOutputReport : public ResultList {
+public:
+    void clearLines() override { lines_.clear(); }
+    void addLine(const QString& line, const QString& reason) override;
+    void setHeader(const QString& header) override { header_ = header; }
+    void setCount(int count) override { count_ = count; }
+    void showModal() override;
+    const QStringList& lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+    QString header_;
+    int count_ = 0;
+};
+
+class NoCursor : public BusyCursor {
+public:
+    void setBusy(bool) override {}
+};
+
+} // namespace garvina

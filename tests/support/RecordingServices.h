@@ -1,0 +1,63 @@
+#pragma once
+
+#include "run/RunInterfaces.h"
+
+#include <QStringList>
+
+namespace garvina::test {
+
+// Stands in for the progress bar and records what the run did with it.
+class RecordingProgress : public ProgressSink {
+public:
+    void setMaximum(int value) override { maximum = value; }
+    void setPosition(int value) override { current = value; }
+    int position() const override { return current; }
+    void setVisible(bool value) override { visible = value; }
+
+    int maximum = -1;
+    int current = -1;
+    bool visible = false;
+};
+
+// Stands in for the result window; remembers what stood there when the run showed it.
+class RecordingResult : public ResultList {
+public:
+    explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
+    void clearLines() override { lines.clear(), reasons.clear(); }
+    void addLine(const QString& line, const QString& reason) override {
+        lines.append(line);
+        reasons.append(reason);
+    }
+    void setHeader(const QString& value) override { header = value; }
+    void setCount(int value) override { count = value; }
+    void showModal() override {
+        ++shown;
+        if (progress_) {
+            progressVisibleWhenShown = progress_->visible;
+            progressWhenShown = progress_->current;
+        }
+    }
+
+    QStringList lines;
+    QStringList reasons;
+    QString header;
+    int count = -1;
+    int shown = 0;
+    bool progressVisibleWhenShown = false;
+    int progressWhenShown = -1;
+
+private:
+    const RecordingProgress* progress_;
+};
+
+class RecordingCursor : public BusyCursor {
+public:
+    void setBusy(bool value) override {
+        busy = value;
+        ++changes;
+    }
+    bool busy = false;
+    int changes = 0;
+};
+
+} // namespace garvina::test
