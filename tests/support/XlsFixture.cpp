@@ -1,1 +1,103 @@
 #include "XlsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+namespace garvina::test {
+
+namespace {
+
+QJsonObject typed(const char* kind, const QJsonValue& value, const QString& format = {}) {
+    QJsonObject cell{{QStringLiteral("t"), QLatin1String(kind)}, {QStringLiteral("v"), value}};
+    if (!format.isEmpty())
+        cell.insert(QStringLiteral("fmt"), format);
+    return cell;
+}
+
+QJsonArray rowsJson(const Rows& rows) {
+    QJsonArray out;
+    for (const QList<Cell>& row : rows) {
+        QJsonArray cells;
+        for (const Cell& cell : row)
+            cells.append(cell.json().isEmpty() ? QJsonValue() : QJsonValue(cell.json()));
+        out.append(cells);
+    }
+    return out;
+}
+
+QJsonObject bookJson(const Book& book) {
+    QJsonArray sheets;
+    for (const Sheet& sheet : book.sheets)
+        sheets.append(QJsonObject{{QStringLiteral("name"), sheet.name},
+                                  {QStringLiteral("rows"), rowsJson(sheet.rows)}});
+    return QJsonObject{{QStringLiteral("biff"), book.biff},
+                       {QStringLiteral("dates1904"), book.dates1904},
+                       {QStringLiteral("codepage"), book.codepage},
+                       {QStringLiteral("active"), book.activeSheet},
+                       {QStringLiteral("sheets"), sheets}};
+}
+
+void fail(const QString& message) {
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+} // namespace
+
+Cell::Cell(const char* text) : Cell(QString::fromUtf8(text)) {}
+Cell::Cell(const QString& text) : json_(typed("s", text)) {}
+Cell::Cell(double number) : json_(typed("n", number)) {}
+Cell::Cell(int number) : Cell(double(number)) {}
+
+Cell Cell::text(const QString& text) { return Cell(text); }
+Cell Cell::number(double value, const QString& format) {
+    return Cell(typed("n", value, format));
+}
+Cell Cell::date(QDate date, const QString& format) {
+    return Cell(typed("d", date.toString(u"yyyy-MM-dd"), format));
+}
+Cell Cell::dateTime(const QDateTime& value, const QString& format) {
+    const QString text = value.toString(value.time().msec() ? u"yyyy-MM-ddTHH:mm:ss.zzz"
+                                                            : u"yyyy-MM-ddTHH:mm:ss");
+    return Cell(typed("dt", text, format));
+}
+Cell Cell::boolean(bool value) { return Cell(typed("b", value)); }
+Cell Cell::error(quint8 code) { return Cell(typed("e", int(code))); }
+Cell Cell::blank() { return Cell(QJsonObject{{QStringLiteral("t"), QStringLiteral("blank")}}); }
+Cell Cell::formulaNumber(double cached) { return Cell(typed("fn", cached)); }
+Cell Cell::formulaText(const QString& cached) { return Cell(typed("fs", cached)); }
+Cell Cell::formulaBoolean(bool cached) { return Cell(typed("fb", cached)); }
+Cell Cell::formulaError(quint8 code) { return Cell(typed("fe", int(code))); }
+
+QString writeWorkbook(const Book& book, const QString& dir, const QString& fileName) {
+    const QString path = QDir(dir).filePath(fileName);
+    const QString descriptionPath = path + QStringLiteral(".json");
+    QFile description(descriptionPath);
+    if (!description.open(QIODevice::WriteOnly)
+        || description.write(QJsonDocument(bookJson(book)).toJson()) < 0) {
+        fail(QStringLiteral("cannot write %1").arg(descriptionPath));
+        return {};
+    }
+    description.close();
+
+    QProcess generator;
+    generator.start(QStringLiteral(GARVINA_PYTHON),
+                    {QStringLiteral(GARVINA_FIXTURE_GENERATOR), descriptionPath, path});
+    const bool finished = generator.waitForFinished(300'000);
+    if (!finished || generator.exitStatus() != QProcess::NormalExit || generator.exitCode() != 0) {
+        fail(QStringLiteral("the fixture generator failed for %1: %2%3")
+                 .arg(path, generator.errorString(),
+                      QString::fromUtf8(generator.readAllStandardError())));
+        return {};
+    }
+    return path;
+}
+
+QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileName) {
+    return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
+}
+
+} // namespace garvina::test

@@ -34,6 +34,7 @@ public:
     const QJsonObject& json() const { return json_; }
 
 private:
+    explicit Cell(QJsonObject json) : json_(std::move(json)) {}
     QJsonObject json_;
 };
 
@@ -49,6 +50,7 @@ struct Book {
     bool dates1904 = false;
     int biff = 8;                 // 8, or 5 for Excel 5/95 with 8-bit strings
     int codepage = 1254;          // BIFF5 only
+    int activeSheet = 0;          // the sheet the file marks active
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test
