@@ -47,13 +47,20 @@ public:
 
     // The Qt connection behind it, for Query and RowUnits.
     QSqlDatabase connection() const;
+    // Changes with every open, so that a statement prepared on an earlier connection is
+    // prepared anew.
+    int openCount() const { return openCount_; }
 
 private:
+    QStringList sqlNames(const QString& listing);
+
     QString name_;
     QString qtName_;
     EngineSettings settings_;
     QStringList params_;
     Engine openEngine_ = Engine::SqlServer;
+    QString openServer_;
+    int openCount_ = 0;
 };
 
 } // namespace garvina

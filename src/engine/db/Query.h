@@ -46,6 +46,13 @@ public:
     void close();
 
 private:
+    QVariant& slot(const QString& name);
+    const QVariant& slot(const QString& name) const;
+    void set(const QString& name, QVariant value);
+    // Prepares the statement for the connection now open, binds every parameter and runs it.
+    void execute();
+    QVariant bindable(const QVariant& value) const;
+
     Database& database_;
     QString text_;
     // placeholder name as written -> value; a null QVariant binds NULL
@@ -53,6 +60,9 @@ private:
     QSqlQuery rows_;
     bool open_ = false;
     bool eof_ = true;
+    QString positionalText_;
+    QStringList positions_; // the parameter at each "?" of positionalText_
+    int preparedFor_ = 0;   // the Database::openCount() rows_ was prepared on; 0: none
 };
 
 } // namespace garvina

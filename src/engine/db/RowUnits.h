@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <QString>
+
 #include <functional>
 
 namespace garvina {
@@ -26,6 +28,13 @@ public:
     void commit();
 
 private:
+    void runInSavepoint(const std::function<void()>& statements);
+    void runInTransaction(const std::function<void()>& statements);
+    void undoUnit();
+    // Runs a statement of transaction control; false when the database refused it.
+    bool control(const QString& sql, QString* error = nullptr);
+    void controlOrThrow(const QString& sql);
+
     Database& database_;
     bool batching_ = false;
     bool inTransaction_ = false;

@@ -1,0 +1,155 @@
+#include "db/Query.h"
+
+#include "Error.h"
+#include "db/Database.h"
+#include "db/EngineParts.h"
+#include "db/Placeholders.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace garvina {
+
+namespace {
+
+QString unknownParameterText(const QString& name) {
+    return QStringLiteral("Parametre bulunamadı: %1").arg(name);
+}
+
+} // namespace
+
+Query::Query(Database& database, QString text) : database_(database), text_(std::move(text)) {
+    const detail::PositionalStatement statement = detail::toPositional(text_);
+    positionalText_ = statement.text;
+    for (const QString& written : statement.positions) {
+        const auto same = std::find_if(params_.begin(), params_.end(), [&](const auto& param) {
+            return param.first.compare(written, Qt::CaseInsensitive) == 0;
+        });
+        positions_ << (same == params_.end() ? written : same->first);
+        params_.try_emplace(positions_.last());
+    }
+}
+
+QStringList Query::parameterNames() const {
+    QStringList names;
+    for (const QString& name : positions_)
+        if (!names.contains(name))
+            names << name;
+    return names;
+}
+
+const QVariant& Query::slot(const QString& name) const {
+    for (const auto& [written, value] : params_)
+        if (written.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    throw DatabaseError(unknownParameterText(name));
+}
+
+QVariant& Query::slot(const QString& name) {
+    return const_cast<QVariant&>(std::as_const(*this).slot(name));
+}
+
+void Query::set(const QString& name, QVariant value) { slot(name) = std::move(value); }
+
+void Query::clearParams() {
+    for (auto& param : params_)
+        param.second = QVariant();
+}
+
+void Query::setText(const QString& name, const QString& value) {
+    // A null QString would bind NULL; the empty text is a value.
+    set(name, value.isNull() ? QString(QLatin1StringView("")) : value);
+}
+
+void Query::setFloat(const QString& name, double value) { set(name, value); }
+void Query::setInteger(const QString& name, qint64 value) { set(name, value); }
+
+void Query::setDate(const QString& name, QDate value) {
+    set(name, value.isValid() ? QVariant(value) : QVariant());
+}
+
+void Query::setDateTime(const QString& name, const QDateTime& value) {
+    set(name, value.isValid() ? QVariant(value) : QVariant());
+}
+
+void Query::setNull(const QString& name) { set(name, QVariant()); }
+
+QVariant Query::param(const QString& name) const { return slot(name); }
+
+QVariant Query::bindable(const QVariant& value) const {
+    // NULL as a text: SQL Server converts a text NULL into any column, a binary one not.
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    // The wall-clock time as written; QPSQL would send it as UTC and the server shift it into
+    // its own time zone, and QSQLITE would write it with a "T".
+    if (value.typeId() == QMetaType::QDateTime && database_.engine() != Engine::SqlServer)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return value;
+}
+
+void Query::execute() {
+    close();
+    if (!database_.isOpen())
+        throw DatabaseError(detail::notOpenText());
+    if (preparedFor_ != database_.openCount()) {
+        rows_ = QSqlQuery(database_.connection());
+        rows_.setForwardOnly(true);
+        preparedFor_ = 0;
+        if (!rows_.prepare(positionalText_))
+            throw DatabaseError(detail::errorText(rows_.lastError()));
+        preparedFor_ = database_.openCount();
+    }
+    for (qsizetype i = 0; i < positions_.size(); ++i)
+        rows_.bindValue(int(i), bindable(params_.at(positions_.at(i))));
+    if (!rows_.exec())
+        throw DatabaseError(detail::errorText(rows_.lastError()));
+}
+
+void Query::execSql() {
+    execute();
+    rows_.finish();
+}
+
+void Query::open() {
+    execute();
+    open_ = true;
+    eof_ = !rows_.next();
+}
+
+bool Query::eof() const { return eof_; }
+
+void Query::next() {
+    if (open_ && !eof_)
+        eof_ = !rows_.next();
+}
+
+QVariant Query::field(const QString& name) const {
+    if (!open_ || eof_)
+        throw DatabaseError(QStringLiteral("%1 alanı okunamadı: satır yok").arg(name));
+    const int index = rows_.record().indexOf(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return rows_.isNull(index) ? QVariant() : rows_.value(index);
+}
+
+QString Query::fieldText(const QString& name) const { return field(name).toString(); }
+
+double Query::fieldFloat(const QString& name) const {
+    const QVariant value = field(name);
+    if (!value.isValid())
+        return 0.0;
+    bool number = false;
+    const double result = value.toDouble(&number);
+    if (!number)
+        throw DatabaseError(QStringLiteral("%1 alanı sayı değil: %2").arg(name, value.toString()));
+    return result;
+}
+
+void Query::close() {
+    if (open_)
+        rows_.finish();
+    open_ = false;
+    eof_ = true;
+}
+
+} // namespace garvina

@@ -1,0 +1,117 @@
+#include "db/RowUnits.h"
+
+#include "Error.h"
+#include "db/Database.h"
+#include "db/EngineParts.h"
+
+#include <QSqlQuery>
+
+namespace garvina {
+
+namespace {
+
+// Below this a commit per row would cost more than the rows themselves.
+constexpr qint64 commitEveryMs = 250;
+
+const QString savepoint = QStringLiteral("garvina_satir");
+
+} // namespace
+
+RowUnits::RowUnits(Database& database)
+    : database_(database), batching_(database.engine() == Engine::Sqlite) {}
+
+RowUnits::~RowUnits() {
+    try {
+        commit();
+    } catch (...) {
+        // A destructor may run while an error unwinds; commit() left no transaction open.
+    }
+}
+
+void RowUnits::run(const std::function<void()>& statements, bool atomic) {
+    if (batching_)
+        runInSavepoint(statements);
+    else if (atomic)
+        runInTransaction(statements);
+    else
+        statements();
+}
+
+void RowUnits::commit() {
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    QString error;
+    if (!control(QStringLiteral("COMMIT"), &error)) {
+        control(QStringLiteral("ROLLBACK"));
+        throw DatabaseError(error);
+    }
+}
+
+void RowUnits::runInSavepoint(const std::function<void()>& statements) {
+    if (!inTransaction_) {
+        controlOrThrow(QStringLiteral("BEGIN"));
+        inTransaction_ = true;
+        sinceCommit_.start();
+    }
+    controlOrThrow(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        statements();
+        controlOrThrow(QStringLiteral("RELEASE ") + savepoint);
+    } catch (...) {
+        undoUnit();
+        throw;
+    }
+    if (sinceCommit_.hasExpired(commitEveryMs))
+        commit();
+}
+
+void RowUnits::undoUnit() {
+    if (control(QStringLiteral("ROLLBACK TO ") + savepoint) &&
+        control(QStringLiteral("RELEASE ") + savepoint))
+        return;
+    // SQLite ends the whole transaction on some errors (a full disk, for one).
+    control(QStringLiteral("ROLLBACK"));
+    inTransaction_ = false;
+}
+
+void RowUnits::runInTransaction(const std::function<void()>& statements) {
+    QSqlDatabase db = database_.connection();
+    if (!database_.isOpen())
+        throw DatabaseError(detail::notOpenText());
+    if (!db.transaction())
+        throw DatabaseError(detail::errorText(db.lastError()));
+    try {
+        statements();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = detail::errorText(db.lastError());
+        db.rollback();
+        throw DatabaseError(error);
+    }
+}
+
+bool RowUnits::control(const QString& sql, QString* error) {
+    if (!database_.isOpen()) {
+        if (error)
+            *error = detail::notOpenText();
+        return false;
+    }
+    QSqlQuery query(database_.connection());
+    if (query.exec(sql))
+        return true;
+    if (error)
+        *error = detail::errorText(query.lastError());
+    return false;
+}
+
+void RowUnits::controlOrThrow(const QString& sql) {
+    QString error;
+    if (!control(sql, &error))
+        throw DatabaseError(error);
+}
+
+} // namespace garvina

@@ -1,0 +1,166 @@
+#include "TestDatabases.h"
+
+#include "Error.h"
+#include "db/Query.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace garvina::test {
+
+namespace {
+
+const QTemporaryDir& sqliteFolder() {
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/garvina-db-XXXXXX"));
+    return folder;
+}
+
+// KEY=value lines.
+QMap<QString, QString> readEnvFile(const QString& path) {
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return values;
+}
+
+QString schemaScript(const QString& engineName) {
+    QFile file(QStringLiteral(GARVINA_SOURCE_DIR "/schema/%1.sql").arg(engineName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Error(QStringLiteral("%1 okunamadı").arg(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString uniqueName(const QString& prefix) {
+    static int counter = 0;
+    return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+// An empty SQLite file, made outside Database, which opens only what exists.
+void createSqliteFile(const QString& path) {
+    const QString name = QStringLiteral("create-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw DatabaseError(db.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QList<TestServer> testServers() {
+    QList<TestServer> servers = {{QStringLiteral("sqlite"),
+                                  QStringLiteral("sqlite:") + sqliteFolder().path(),
+                                  QStringLiteral("GARVINA"), QString()}};
+    const QString env =
+        qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/postgres/connection.env");
+    const QMap<QString, QString> pg = readEnvFile(env);
+    if (pg.contains(QStringLiteral("GARVINA_PG_SERVER")))
+        servers << TestServer{QStringLiteral("postgresql"), pg.value(QStringLiteral("GARVINA_PG_SERVER")),
+                              pg.value(QStringLiteral("GARVINA_PG_USER")),
+                              pg.value(QStringLiteral("GARVINA_PG_PASSWORD"))};
+    return servers;
+}
+
+QTestData& newServerRow(const TestServer& server, const QString& name) {
+    return QTest::newRow(qPrintable(server.engineName + QStringLiteral(": ") + name)) << server;
+}
+
+void addServerRows(const QString& name) {
+    QTest::addColumn<TestServer>("server");
+    for (const TestServer& server : testServers())
+        newServerRow(server, name);
+}
+
+QString createCompanyDatabase(const TestServer& server, const QString& prefix) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9_]+$"));
+    if (!plain.match(prefix).hasMatch())
+        throw Error(QStringLiteral("Geçersiz önek: %1").arg(prefix));
+    const QString name = uniqueName(prefix);
+    createEmptyDatabase(server, name);
+    auto company = openDatabase(server, name, QStringLiteral("schema"));
+    execScript(*company, schemaScript(server.engineName));
+    return name;
+}
+
+void createEmptyDatabase(const TestServer& server, const QString& name) {
+    if (engineFor(server.server) == Engine::Sqlite) {
+        createSqliteFile(QDir(server.server.mid(7)).filePath(name + QStringLiteral(".sqlite")));
+        return;
+    }
+    auto master = openDatabase(server, QStringLiteral("master"), QStringLiteral("create"));
+    execScript(*master, QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+}
+
+std::unique_ptr<Database> openDatabase(const TestServer& server, const QString& database,
+                                       const QString& name) {
+    auto db = std::make_unique<Database>(name);
+    db->params() = Database::paramLines(server.server, database, server.user, server.password);
+    db->open();
+    return db;
+}
+
+void execScript(Database& database, const QString& script) {
+    QStringList lines = script.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1StringView("--")); });
+    for (const QString& statement : lines.join(u'\n').split(u';')) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        QSqlQuery query(database.connection());
+        if (!query.exec(statement))
+            throw DatabaseError(statement.trimmed() + QStringLiteral(": ") + query.lastError().text());
+    }
+}
+
+QList<QVariantList> selectRows(Database& database, const QString& sql) {
+    QSqlQuery query(database.connection());
+    if (!query.exec(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + query.lastError().text());
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.isNull(i) ? QVariant() : query.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+QVariant selectValue(Database& database, const QString& sql) {
+    const QList<QVariantList> rows = selectRows(database, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+int closedLocalPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace garvina::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QTest>
+#include <QVariant>
+
+#include <memory>
+
+namespace garvina::test {
+
+// A database server the tests can use, with the texts the import window would hold.
+struct TestServer {
+    QString engineName; // "sqlite", "postgresql": the first word of a data row's name
+    QString server;     // "SERVER NAME="
+    QString user;
+    QString password;
+};
+
+// SQLite (a scratch folder of this process) always; PostgreSQL when the test run's server
+// is up ($GARVINA_BINARY_DIR/postgres/connection.env).
+QList<TestServer> testServers();
+// A row of a _data() table named "ENGINE: name", its first column the server.
+QTestData& newServerRow(const TestServer& server, const QString& name);
+// A _data() table of the one column "server" (a TestServer), one row per server.
+void addServerRows(const QString& name);
+
+// A new, empty company database with the product tables of schema/; returns its name.
+// prefix: lower-case letters, digits and "_".
+QString createCompanyDatabase(const TestServer& server, const QString& prefix);
+// A new database without tables under exactly this name (its case kept).
+void createEmptyDatabase(const TestServer& server, const QString& name);
+// A Database with the four lines for that server and database, opened.
+std::unique_ptr<Database> openDatabase(const TestServer& server, const QString& database,
+                                       const QString& name = QStringLiteral("test"));
+
+// Runs statements of a script separated by ";" (lines starting "--" are comments); throws
+// DatabaseError with the failing statement and the database's words.
+void execScript(Database& database, const QString& script);
+// The rows of a query, each field as read (a null QVariant for NULL).
+QList<QVariantList> selectRows(Database& database, const QString& sql);
+// The first field of the first row, or a null QVariant when there is no row.
+QVariant selectValue(Database& database, const QString& sql);
+
+// A TCP port on 127.0.0.1 where nothing listens (just bound and released).
+int closedLocalPort();
+
+} // namespace garvina::test
+
+Q_DECLARE_METATYPE(garvina::test::TestServer)
