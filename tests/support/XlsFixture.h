@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace garvina::test {
@@ -62,3 +63,6 @@ QString writeWorkbook(const Rows& rows, const QString& dir,
                       const QString& fileName = QStringLiteral("book.xls"));
 
 } // namespace garvina::test
+
+Q_DECLARE_METATYPE(garvina::test::Cell)
+Q_DECLARE_METATYPE(garvina::test::Rows)

@@ -1,0 +1,185 @@
+#include "TestDatabases.h"
+#include "XlsFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace garvina;
+using namespace garvina::test;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as a script would: no settings file, the password in the environment.
+Result runProgram(const QStringList& arguments, const QString& password = {},
+                  const QString& lang = QStringLiteral("tr_TR.UTF-8")) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GARVINA_INI"), QStringLiteral("/dev/null"));
+    env.insert(QStringLiteral("LANG"), lang);
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("GARVINA_PASSWORD"), password);
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/bin/garvina-aktar"),
+                  arguments);
+    if (!process.waitForFinished(60000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+const Rows labourHeader = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+
+QStringList importArguments(const TestServer& server, const QString& database, const QString& book) {
+    return {"--server", server.server, "--user", server.user, "--database", database,
+            "--kind", "iscilik", book};
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private:
+    void serverRows() {
+        QTest::addColumn<TestServer>("server");
+        for (const TestServer& server : testServers())
+            newServerRow(server, QStringLiteral("cli"));
+    }
+
+private slots:
+    void help() {
+        const Result r = runProgram({"--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("Kullanım:"));
+        QVERIFY(r.out.contains("GARVINA_PASSWORD"));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{"--fast"};
+        QTest::newRow("unknown kind") << QStringList{"--database", "D", "--kind", "9", "a.xls"};
+        QTest::newRow("unknown kind name") << QStringList{"--database", "D", "--kind", "musteri", "a.xls"};
+        QTest::newRow("no kind") << QStringList{"--database", "D", "a.xls"};
+        QTest::newRow("no database") << QStringList{"--kind", "cari", "a.xls"};
+        QTest::newRow("no workbook") << QStringList{"--database", "D", "--kind", "cari"};
+        QTest::newRow("two workbooks") << QStringList{"--database", "D", "--kind", "0", "a.xls", "b.xls"};
+        QTest::newRow("option without value") << QStringList{"--database"};
+        QTest::newRow("password on the command line")
+            << QStringList{"--password", "gizli", "--list-databases"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const Result r = runProgram(arguments);
+        QCOMPARE(r.status, 64);
+        QVERIFY2(r.err.startsWith("Hata: "), qPrintable(r.err));
+        QVERIFY(!r.err.contains("gizli"));
+        QCOMPARE(r.out, QString());
+    }
+
+    void listDatabases_data() { serverRows(); }
+    void listDatabases() {
+        QFETCH(TestServer, server);
+        const QString name = createCompanyDatabase(server, "liste");
+        const Result r = runProgram({"--server", server.server, "--user", server.user,
+                                     "--list-databases"}, server.password);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.split(u'\n').contains(name));
+    }
+
+    // Standard output holds what the result window shows; standard error each row's reason.
+    void importReport_data() { serverRows(); }
+    void importReport() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "cli");
+        QTemporaryDir dir;
+        const QString book = writeWorkbook(labourHeader + Rows{
+            {"F1", "GRV", "M1", "bir", "12,5"}, {"F1", "GRV", "M1", "iki"}, {"F2", "", "M1"},
+        }, dir.path());
+        const QString failures = dir.filePath("hatalar");
+        const Result r = runProgram(importArguments(server, database, book) + QStringList{"--failures", failures},
+                                    server.password);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :\n"
+                                       "1-->GRV--F1\n"
+                                       "Başarıyla Aktarılan Kayıt Sayısı : 2\n"));
+        const QStringList reasons = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(reasons.size(), 1);
+        QVERIFY2(reasons[0].startsWith("1-->GRV--F1: ") && reasons[0].size() > 14, qPrintable(r.err));
+        QFile saved(failures + ".txt");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("1-->GRV--F1\r\n"));
+
+        const Result again = runProgram(importArguments(server, database, writeWorkbook(
+            labourHeader + Rows{{"F3", "GRV", "M1"}}, dir.path(), "ikinci.xls")), server.password);
+        QCOMPARE(again.status, 0);
+        QVERIFY(again.out.endsWith("Başarıyla Aktarılan Kayıt Sayısı : 1\n"));
+    }
+
+    // The regional settings come from LANG.
+    void regionalSettingsFromLang_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("price");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "Turkish") << "tr_TR.UTF-8" << "12,5";
+            newServerRow(server, "English") << "en_US.UTF-8" << "12.5";
+        }
+    }
+    void regionalSettingsFromLang() {
+        QFETCH(TestServer, server);
+        QFETCH(QString, lang);
+        QFETCH(QString, price);
+        const QString database = createCompanyDatabase(server, "lang");
+        QTemporaryDir dir;
+        const QString book = writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1", "x", price}}, dir.path());
+        QCOMPARE(runProgram(importArguments(server, database, book), server.password, lang).status, 0);
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT BIRIM_FIYAT_TL FROM FRT").toDouble(), 12.5);
+    }
+
+    // What keeps a run from starting: exit 2, the error on standard error, nothing written.
+    void runNotStarted_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<QString>("problem");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "missing workbook") << "workbook";
+            newServerRow(server, "unknown database") << "database";
+            if (server.engineName != u"sqlite")
+                newServerRow(server, "wrong password") << "password";
+        }
+    }
+    void runNotStarted() {
+        QFETCH(TestServer, server);
+        QFETCH(QString, problem);
+        const QString database = createCompanyDatabase(server, "fail");
+        QTemporaryDir dir;
+        QString book = writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1"}}, dir.path());
+        QString target = database;
+        QString password = server.password;
+        if (problem == u"workbook")
+            book = dir.filePath("yok.xls");
+        else if (problem == u"database")
+            target = "YOK_BOYLE_BIR_VERITABANI";
+        else
+            password = "yanlis-parola";
+        const Result r = runProgram(importArguments(server, target, book), password);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith("Hata: "), qPrintable(r.err));
+        QVERIFY(!r.err.contains("yanlis-parola"));
+        QCOMPARE(r.out, QString());
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,265 @@
+#include "ImportHarness.h"
+
+#include "CellValue.h"
+#include "Error.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QTest>
+
+using namespace garvina;
+using namespace garvina::test;
+
+namespace {
+
+// A kind of three columns, enough to show what the run itself does.
+ImportKind testKind() {
+    ImportKind kind;
+    kind.keyColumn = 1;
+    kind.keyWidth = 5;
+    kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların TEST KOD ları :");
+    kind.statements = {{QStringLiteral("qryTest"),
+                        QStringLiteral("INSERT INTO TESTTAB(KOD,AD,FIYAT)\nVALUES(:Kod,:Ad,:Fiyat)")}};
+    kind.statementStep = {QStringLiteral("qryTest")};
+    kind.columns = {
+        {1, "Kod", 5, Conversion::Text, "Kod", true, {}},
+        {2, "Ad", 10, Conversion::Text, "Ad", false, {}},
+        {3, "Fiyat", 0, Conversion::Float, "Fiyat", false, {}},
+    };
+    kind.failureLine = [](int number, const Row& row) {
+        return QString::number(number) + QStringLiteral("-->") + row.shown(1) +
+               QStringLiteral("--") + row.shown(2);
+    };
+    return kind;
+}
+
+const QString testTable = QStringLiteral(
+    "CREATE TABLE TESTTAB(KOD VARCHAR(5) NOT NULL PRIMARY KEY, AD VARCHAR(10), "
+    "FIYAT DOUBLE PRECISION)");
+
+const Rows header = {{"Kod", "Ad", "Fiyat"}};
+
+Rows withHeader(const Rows& data) { return header + data; }
+
+struct Harness : ImportHarness {
+    explicit Harness(const TestServer& server) : ImportHarness(server) { exec(testTable); }
+    QList<QVariantList> stored() { return select("SELECT KOD, AD, FIYAT FROM TESTTAB ORDER BY KOD"); }
+};
+
+} // namespace
+
+class TestImportRun : public QObject {
+    Q_OBJECT
+
+private:
+    void serverRows() {
+        QTest::addColumn<TestServer>("server");
+        for (const TestServer& server : testServers())
+            newServerRow(server, QStringLiteral("run"));
+    }
+
+private slots:
+    void cleanImportWritesEveryColumn_data() { serverRows(); }
+    void cleanImportWritesEveryColumn() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        const RunOutcome outcome = h.run(testKind(), withHeader({
+            {"A1", "Elma", "12,5"},
+            {"  A2 ", " Armut  ", 7},
+        }));
+        QCOMPARE(outcome.dataRows, 2);
+        QCOMPARE(outcome.transferred, 2);
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "Elma", 12.5}, {"A2", "Armut", 7.0}}));
+        QCOMPARE(h.result.header, testKind().listHeader);
+        QCOMPARE(h.result.count, 2);
+        QCOMPARE(h.result.lines, QStringList());
+        QCOMPARE(h.result.shown, 1);
+    }
+
+    // The progress bar stands one step short of its maximum when the result window shows,
+    // and disappears, with the busy cursor, only afterwards.
+    void progressAndCursor_data() { serverRows(); }
+    void progressAndCursor() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        h.run(testKind(), withHeader({{"A1"}, {"A2"}, {"A3"}}));
+        QCOMPARE(h.progress.maximum, 4);
+        QCOMPARE(h.result.progressWhenShown, 3);
+        QVERIFY(h.result.progressVisibleWhenShown);
+        QVERIFY(!h.progress.visible);
+        QVERIFY(!h.cursor.busy);
+        QCOMPARE(h.cursor.changes, 2);
+    }
+
+    void whereTheDataRowsEnd_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<int>("maximum");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "empty row 2") << withHeader({{Cell(), "Ad"}, {"A3"}}) << 0 << 1;
+            newServerRow(server, "no rows at all") << header << 0 << 1;
+            newServerRow(server, "a gap ends the data") << withHeader({{"A2"}, {"A3"}, {}, {"A5"}}) << 2 << 3;
+            newServerRow(server, "a key of blanks ends the data")
+                << withHeader({{"A2"}, {"   ", "Ad"}, {"A4"}}) << 1 << 2;
+            newServerRow(server, "a formatted blank ends the data")
+                << withHeader({{"A2"}, {Cell::blank(), "Ad"}, {"A4"}}) << 1 << 2;
+            newServerRow(server, "an error key in row 2 ends the data")
+                << withHeader({{Cell::error(CellValue::ErrorNA)}, {"A3"}}) << 0 << 1;
+            newServerRow(server, "an error key later is a data row")
+                << withHeader({{"A2"}, {Cell::error(CellValue::ErrorNA)}, {"A4"}}) << 3 << 4;
+            newServerRow(server, "row 1 is never read") << Rows{{}, {"A2"}} << 1 << 2;
+        }
+    }
+    void whereTheDataRowsEnd() {
+        QFETCH(TestServer, server);
+        QFETCH(Rows, rows);
+        QFETCH(int, dataRows);
+        QFETCH(int, maximum);
+        Harness h(server);
+        const RunOutcome outcome = h.run(testKind(), rows);
+        QCOMPARE(outcome.dataRows, dataRows);
+        QCOMPARE(h.progress.maximum, maximum);
+        QCOMPARE(h.result.header, testKind().listHeader);
+        QCOMPARE(h.result.shown, 1);
+        QCOMPARE(outcome.transferred + h.result.lines.size(), dataRows);
+    }
+
+    // A refused row becomes a failure line with the database's reason; the rows around it are
+    // written; failure numbers count the failed rows only.
+    void refusedRows_data() { serverRows(); }
+    void refusedRows() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        const RunOutcome outcome = h.run(testKind(), withHeader({
+            {"A1", "bir"},
+            {"A1", "iki"},
+            {"A3", "üç"},
+            {"A1", "dört"},
+            {"A3", "beş"},
+            {"A6", "altı"},
+        }));
+        QCOMPARE(h.result.lines, (QStringList{"1-->A1--iki", "2-->A1--dört", "3-->A3--beş"}));
+        QCOMPARE(h.result.reasons.size(), 3);
+        for (const QString& reason : h.result.reasons)
+            QVERIFY2(!reason.isEmpty(), "the database's reason is kept");
+        QCOMPARE(outcome.transferred, 3);
+        QCOMPARE(h.result.count, 3);
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "bir", QVariant()}, {"A3", "üç", QVariant()},
+                                                  {"A6", "altı", QVariant()}}));
+    }
+
+    // Texts are cut after trimming; a failure line shows the cut key.
+    void textsCutAfterTrimming_data() { serverRows(); }
+    void textsCutAfterTrimming() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        h.run(testKind(), withHeader({{"   ABCDEFGH", "  0123456789XYZ  "}, {"ABCDEzz", "x"}}));
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"ABCDE", "0123456789", QVariant()}}));
+        QCOMPARE(h.result.lines, QStringList{"1-->ABCDE--x"});
+    }
+
+    // A value that does not convert is NULL for its row, never an earlier row's value.
+    void unconvertedValuesAreNull_data() { serverRows(); }
+    void unconvertedValuesAreNull() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        h.run(testKind(), withHeader({
+            {"A1", "a", 3.25},
+            {"A2", "b", "12.5"},          // not the Turkish decimal separator
+            {"A3", Cell::error(CellValue::ErrorDiv0), "on iki"},
+            {"A4", "d", Cell()},
+            {"A5", "e", "1,5"},
+        }));
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "a", 3.25}, {"A2", "b", QVariant()},
+                                                  {"A3", QVariant(), QVariant()},
+                                                  {"A4", "d", QVariant()}, {"A5", "e", 1.5}}));
+    }
+
+    // A key that cannot be read is NULL; its failure line shows the cell as the sheet does.
+    void errorKeyInFailureLine_data() { serverRows(); }
+    void errorKeyInFailureLine() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        h.run(testKind(), withHeader({{"A1", "a"}, {Cell::error(CellValue::ErrorNA), "b"}, {"A3", "c"}}));
+        QCOMPARE(h.result.lines, QStringList{"1-->#N/A--b"});
+        QCOMPARE(h.stored().size(), 2);
+    }
+
+    // A workbook that cannot be read ends the run after its clean-up: the result window is not
+    // shown, the previous run's lines stay, nothing is written.
+    void unreadableWorkbook_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("content");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "missing file") << "missing.xls" << QByteArray();
+            newServerRow(server, "not a workbook") << "text.xls" << QByteArray("Kod;Ad\nA1;x\n");
+        }
+    }
+    void unreadableWorkbook() {
+        QFETCH(TestServer, server);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, content);
+        Harness h(server);
+        h.run(testKind(), withHeader({{"A1"}, {"A1"}}));
+        QCOMPARE(h.result.lines, QStringList{"1-->A1--"});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        h.progress.visible = true;
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, h.runFile(testKind(), path));
+        QCOMPARE(h.result.shown, 1);
+        QCOMPARE(h.result.lines, QStringList{"1-->A1--"});
+        QVERIFY(!h.cursor.busy);
+        QVERIFY(!h.progress.visible);
+        QCOMPARE(h.stored().size(), 1);
+    }
+
+    // An unguarded step that fails ends the run at that row; what was written stays written.
+    void unguardedStepEndsTheRun_data() { serverRows(); }
+    void unguardedStepEndsTheRun() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        ImportKind kind = testKind();
+        kind.firstSteps = {{[](Row& row) {
+                                if (row.number() == 4)
+                                    throw Error(QStringLiteral("sayaç okunamadı"));
+                            },
+                            false}};
+        try {
+            h.run(kind, withHeader({{"A1"}, {"A2"}, {"A3"}, {"A4"}}));
+            QFAIL("the run went on");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("sayaç okunamadı"));
+        }
+        QCOMPARE(h.result.shown, 0);
+        QVERIFY(!h.cursor.busy);
+        QVERIFY(!h.progress.visible);
+        // a second connection sees the committed rows
+        auto other = openDatabase(server, h.database().params().at(1).section(u'=', 1), "other");
+        QCOMPARE(selectRows(*other, "SELECT KOD FROM TESTTAB ORDER BY KOD"),
+                 (QList<QVariantList>{{"A1"}, {"A2"}}));
+    }
+
+    // Two runs in a row: the second starts from an empty list.
+    void eachRunStartsAfresh_data() { serverRows(); }
+    void eachRunStartsAfresh() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        h.run(testKind(), withHeader({{"A1"}, {"A1"}}));
+        QCOMPARE(h.result.lines.size(), 1);
+        const RunOutcome second = h.run(testKind(), withHeader({{"B1"}, {"B2"}}));
+        QCOMPARE(second.transferred, 2);
+        QCOMPARE(h.result.lines, QStringList());
+        QCOMPARE(h.result.count, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportRun)
+#include "tst_importrun.moc"

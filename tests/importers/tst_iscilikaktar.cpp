@@ -1,0 +1,108 @@
+#include "ImportHarness.h"
+#include "ImportKinds.h"
+
+#include <QTest>
+
+using namespace garvina;
+using namespace garvina::test;
+
+namespace {
+
+const Rows header = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+const QString storedColumns =
+    QStringLiteral("SELECT FRT_KODU, MODEL_KODU, FRT_ADI, FRT_ZAMAN, BIRIM_FIYAT_TL, KDV, KBMY "
+                   "FROM FRT ORDER BY FRT_KODU, MODEL_KODU");
+
+const ImportKind& iscilik() { return *importKindNamed(QStringLiteral("iscilik")); }
+
+} // namespace
+
+class TestIscilikAktar : public QObject {
+    Q_OBJECT
+
+private:
+    void serverRows() {
+        QTest::addColumn<TestServer>("server");
+        for (const TestServer& server : testServers())
+            newServerRow(server, QStringLiteral("iscilik"));
+    }
+
+private slots:
+    void everyColumnAsWritten_data() { serverRows(); }
+    void everyColumnAsWritten() {
+        QFETCH(TestServer, server);
+        ImportHarness h(server);
+        const RunOutcome outcome = h.run(iscilik(), header + Rows{
+            {"01010", "GRV", "M100", "Motor yağı değişimi", 450, "0,5"},
+            {" 01020 ", "", "M100", "  Fren balata değişimi ", "1200,75", 1.25, "sütun G okunmaz"},
+        });
+        QCOMPARE(outcome.transferred, 2);
+        QCOMPARE(h.select(storedColumns), (QList<QVariantList>{
+            {"01010", "M100", "Motor yağı değişimi", 0.5, 450.0, 18.0, "K"},
+            {"01020", "M100", "Fren balata değişimi", 1.25, 1200.75, 18.0, "K"},
+        }));
+        QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+    }
+
+    // Codes are cut to 15, the description to 45, after trimming.
+    void textsCutToTheirWidths_data() { serverRows(); }
+    void textsCutToTheirWidths() {
+        QFETCH(TestServer, server);
+        ImportHarness h(server);
+        h.run(iscilik(), header + Rows{
+            {"  0123456789ABCDEFG", "B", " MODEL-0123456789", QString(50, u'ş')},
+        });
+        QCOMPARE(h.select("SELECT FRT_KODU, MODEL_KODU, FRT_ADI FROM FRT"),
+                 (QList<QVariantList>{{"0123456789ABCDE", "MODEL-012345678", QString(45, u'ş')}}));
+    }
+
+    // A price or time held as text converts only with the regional decimal separator; one that
+    // does not convert is NULL for its row.
+    void pricesAndTimes_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Cell>("price");
+        QTest::addColumn<QVariant>("stored");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "number cell") << "tr_TR" << Cell(99.5) << QVariant(99.5);
+            newServerRow(server, "tr text with comma") << "tr_TR" << Cell("99,5") << QVariant(99.5);
+            newServerRow(server, "tr text with point") << "tr_TR" << Cell("99.5") << QVariant();
+            newServerRow(server, "en text with point") << "en_US" << Cell("99.5") << QVariant(99.5);
+            newServerRow(server, "en text with comma") << "en_US" << Cell("99,5") << QVariant();
+            newServerRow(server, "not a number") << "tr_TR" << Cell("yüz") << QVariant();
+            newServerRow(server, "empty") << "tr_TR" << Cell() << QVariant();
+            newServerRow(server, "formula result") << "tr_TR" << Cell::formulaNumber(12.25) << QVariant(12.25);
+        }
+    }
+    void pricesAndTimes() {
+        QFETCH(TestServer, server);
+        QFETCH(QString, locale);
+        QFETCH(Cell, price);
+        QFETCH(QVariant, stored);
+        ImportHarness h(server, locale);
+        // The row before holds both numbers, so that a value carried over would show.
+        h.run(iscilik(), header + Rows{{"F1", "B", "M", "d", 1, 1}, {"F2", "B", "M", "d", price, price}});
+        QCOMPARE(h.select("SELECT BIRIM_FIYAT_TL, FRT_ZAMAN FROM FRT WHERE FRT_KODU = 'F2'"),
+                 (QList<QVariantList>{{stored, stored}}));
+    }
+
+    // The database refuses a labour operation it holds already; the line shows brand and code.
+    void refusedRowsInTheList_data() { serverRows(); }
+    void refusedRowsInTheList() {
+        QFETCH(TestServer, server);
+        ImportHarness h(server);
+        const RunOutcome outcome = h.run(iscilik(), header + Rows{
+            {"F1", "GRV", "M1"},
+            {"F1", "GRV", "M1"},
+            {"F2", "", "M1"},
+            {"F2", Cell::error(0x2A), "M1"},
+            {"F2", "", "M1"},
+        });
+        QCOMPARE(h.result.lines, (QStringList{"1-->GRV--F1", "2-->#N/A--F2", "3-->--F2"}));
+        QCOMPARE(outcome.transferred, 2);
+        QCOMPARE(h.result.count, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIscilikAktar)
+#include "tst_iscilikaktar.moc"

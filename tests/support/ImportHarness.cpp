@@ -1,0 +1,26 @@
+#include "ImportHarness.h"
+
+#include "db/Database.h"
+
+namespace garvina::test {
+
+ImportHarness::ImportHarness(const TestServer& server, const QString& locale)
+    : regional(Regional::forLocale(locale,
+                                   [] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); })),
+      database_(openDatabase(server, createCompanyDatabase(server, QStringLiteral("import")),
+                             QStringLiteral("DBHEDEF"))) {}
+
+QString ImportHarness::workbook(const Rows& rows, const QString& fileName) {
+    return writeWorkbook(rows, folder_.path(), fileName);
+}
+
+RunOutcome ImportHarness::run(const ImportKind& kind, const Rows& rows) {
+    return runFile(kind, workbook(rows, QStringLiteral("book%1.xls").arg(++workbooks_)));
+}
+
+RunOutcome ImportHarness::runFile(const ImportKind& kind, const QString& path) {
+    RunServices services{*database_, regional, progress, result, cursor};
+    return runImport(kind, path, services);
+}
+
+} // namespace garvina::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RecordingServices.h"
+#include "TestDatabases.h"
+#include "XlsFixture.h"
+
+#include "Regional.h"
+#include "run/ImportRun.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace garvina::test {
+
+// A fresh company database on one test server, a scratch folder for workbooks, and the
+// recording stand-ins of the windows: what an import test needs to run a kind end to end.
+class ImportHarness {
+public:
+    // locale: the regional settings of the run; the clock stands at 15 June 2024, 10:00.
+    explicit ImportHarness(const TestServer& server, const QString& locale = QStringLiteral("tr_TR"));
+
+    Database& database() { return *database_; }
+    QString workbook(const Rows& rows, const QString& fileName = QStringLiteral("book.xls"));
+    RunOutcome run(const ImportKind& kind, const Rows& rows);
+    RunOutcome runFile(const ImportKind& kind, const QString& path);
+    QList<QVariantList> select(const QString& sql) { return selectRows(*database_, sql); }
+    QVariant value(const QString& sql) { return selectValue(*database_, sql); }
+    void exec(const QString& script) { execScript(*database_, script); }
+
+    Regional regional;
+    RecordingProgress progress;
+    RecordingResult result{&progress};
+    RecordingCursor cursor;
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<Database> database_;
+    int workbooks_ = 0;
+};
+
+} // namespace garvina::test
