@@ -5,6 +5,7 @@
 #include "db/EngineParts.h"
 #include "db/Placeholders.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -16,15 +17,20 @@ QString unknownParameterText(const QString& name) {
     return QStringLiteral("Parametre bulunamadı: %1").arg(name);
 }
 
+// Without regard to case, Turkish "i/İ" and "ı/I" included.
+bool sameName(const QString& a, const QString& b) {
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return a.compare(b, Qt::CaseInsensitive) == 0 || turkish.toUpper(a) == turkish.toUpper(b);
+}
+
 } // namespace
 
 Query::Query(Database& database, QString text) : database_(database), text_(std::move(text)) {
     const detail::PositionalStatement statement = detail::toPositional(text_);
     positionalText_ = statement.text;
     for (const QString& written : statement.positions) {
-        const auto same = std::find_if(params_.begin(), params_.end(), [&](const auto& param) {
-            return param.first.compare(written, Qt::CaseInsensitive) == 0;
-        });
+        const auto same = std::find_if(params_.begin(), params_.end(),
+                                       [&](const auto& param) { return sameName(param.first, written); });
         positions_ << (same == params_.end() ? written : same->first);
         params_.try_emplace(positions_.last());
     }
@@ -40,7 +46,7 @@ QStringList Query::parameterNames() const {
 
 const QVariant& Query::slot(const QString& name) const {
     for (const auto& [written, value] : params_)
-        if (written.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(written, name))
             return value;
     throw DatabaseError(unknownParameterText(name));
 }

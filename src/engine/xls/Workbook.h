@@ -34,6 +34,8 @@ public:
     // Reads the workbook at path (BIFF2 to BIFF8 .xls). Throws WorkbookError, naming the file,
     // when the file is missing, not a workbook, password protected, damaged or has no sheet.
     static Workbook open(const QString& path);
+    // Reads a workbook held in memory; fileName is the name its errors give.
+    static Workbook fromBytes(const QByteArray& bytes, const QString& fileName);
 
     // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
     const Worksheet& firstWorksheet() const { return first_; }

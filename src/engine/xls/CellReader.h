@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RecordReader.h"
+
+#include <QString>
+
+namespace garvina::xls {
+
+class ByteReader;
+class SheetBuilder;
+struct WorkbookGlobals;
+
+// Reads the cell records of a worksheet (numbers, RK, texts, booleans and errors, blanks,
+// formulas with their cached results) into a SheetBuilder.
+class CellReader {
+public:
+    CellReader(WorkbookGlobals& globals, SheetBuilder& sheet);
+
+    // False for a record that holds no cell.
+    bool read(const Record& record, RecordReader& records);
+
+private:
+    struct Address {
+        int row;
+        int column;
+        quint16 xf;
+    };
+    quint16 commonId(quint16 id) const;
+    Address readAddress(ByteReader& in) const;
+    QString readText(ByteReader& in);
+    void readFormulaResult(const Address& at, QByteArrayView result);
+
+    WorkbookGlobals& globals_;
+    SheetBuilder& sheet_;
+    bool biff2_;
+};
+
+// The number an RK value holds: 30 bits of an integer or of a double's top, maybe / 100.
+double rkNumber(quint32 rk);
+
+} // namespace garvina::xls

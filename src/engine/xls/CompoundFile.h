@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace garvina::xls {
+
+bool isCompoundFile(QByteArrayView file);
+
+// The workbook stream of a compound document (named Workbook, or Book for BIFF5, in any
+// case). Throws a ReadFailure: damaged, encrypted (a password-protected .xlsx is a compound
+// document too), or no workbook (a Word document, say).
+QByteArray workbookStream(QByteArrayView file);
+
+} // namespace garvina::xls

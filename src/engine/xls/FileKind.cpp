@@ -1,0 +1,76 @@
+#include "FileKind.h"
+
+#include "CompoundFile.h"
+#include "RecordReader.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace garvina::xls {
+
+namespace {
+
+constexpr qsizetype SniffSize = 4096;
+
+bool startsWithBof(QByteArrayView file) {
+    if (file.size() < 8)
+        return false;
+    const quint16 id = qFromLittleEndian<quint16>(file.data());
+    const quint16 length = qFromLittleEndian<quint16>(file.data() + 2);
+    return isBof(id) && length >= 4 && length <= 20;
+}
+
+FileKind zipKind(QByteArrayView file) {
+    // The names of a zip's entries stand in its central directory, at the end.
+    if (file.indexOf(QByteArrayView("application/vnd.oasis.opendocument.spreadsheet")) >= 0)
+        return FileKind::Ods;
+    if (file.indexOf(QByteArrayView("xl/workbook.bin")) >= 0)
+        return FileKind::Xlsb;
+    if (file.indexOf(QByteArrayView("xl/workbook.xml")) >= 0)
+        return FileKind::Xlsx;
+    return FileKind::Zip;
+}
+
+QByteArrayView withoutLeadingSpace(QByteArrayView head) {
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    while (!head.isEmpty() && (head.front() == ' ' || head.front() == '\t' || head.front() == '\r'
+                               || head.front() == '\n'))
+        head = head.sliced(1);
+    return head;
+}
+
+FileKind markupKind(QByteArrayView head) {
+    const QByteArray lower = head.toByteArray().toLower();
+    if (lower.contains("<html") || lower.contains("<table") || lower.contains("<!doctype html"))
+        return FileKind::Html;
+    return FileKind::Xml;
+}
+
+// Text: no NUL and no control characters besides tab, CR, LF and form feed.
+bool isText(QByteArrayView head) {
+    return std::none_of(head.begin(), head.end(), [](char c) {
+        const uchar u = uchar(c);
+        return u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != '\f';
+    });
+}
+
+} // namespace
+
+FileKind fileKind(QByteArrayView file) {
+    if (isCompoundFile(file))
+        return FileKind::CompoundDocument;
+    if (startsWithBof(file))
+        return FileKind::BiffStream;
+    if (file.startsWith("PK\x03\x04"))
+        return zipKind(file);
+    const QByteArrayView head = withoutLeadingSpace(file.first(std::min(file.size(), SniffSize)));
+    if (head.startsWith("<"))
+        return markupKind(head);
+    if (!head.isEmpty() && isText(head))
+        return FileKind::Text;
+    return FileKind::Unknown;
+}
+
+} // namespace garvina::xls

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace garvina::xls {
+
+// Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file.
+struct ReadFailure {
+    enum class Reason {
+        Damaged,          // detail: what is wrong
+        NotWorkbook,      // detail, optional: what the file is instead
+        OtherSpreadsheet, // detail: which kind (.xlsx, .ods)
+        Encrypted,
+        NoSheets,
+        Unsupported,      // detail: which format
+    };
+    Reason reason;
+    QString detail;
+
+    // The Turkish message for the user, naming the file.
+    QString message(const QString& file) const;
+};
+
+[[noreturn]] void throwDamaged(const QString& detail);
+[[noreturn]] void throwFailure(ReadFailure::Reason reason, const QString& detail = {});
+
+} // namespace garvina::xls

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SheetData.h"
+
+#include <memory>
+
+namespace garvina::xls {
+
+// Gathers a worksheet's cells as the records give them, then sorts them into SheetData.
+// Rows and columns count from 0 here, as in the records; a later record for the same cell
+// replaces the earlier one.
+class SheetBuilder {
+public:
+    // The workbook's shared strings, which LABELSST records refer to by index.
+    explicit SheetBuilder(QList<QString> sharedStrings);
+
+    void addNumber(int row, int column, quint16 xf, double number);
+    void addText(int row, int column, const QString& text);
+    void addSharedText(int row, int column, quint32 index);
+    void addBoolean(int row, int column, bool value);
+    void addError(int row, int column, quint8 code);
+    void addBlank(int row, int column); // counts for the used range only
+    // A text cell whose text a later record gives; until then it is the empty text.
+    void addPendingText(int row, int column);
+    void setPendingText(const QString& text);
+
+    // xfIsDate: per XF index, whether its number format shows a date or time.
+    std::shared_ptr<const SheetData> finish(QString name, const std::vector<bool>& xfIsDate,
+                                            bool dates1904);
+
+private:
+    using Cell = SheetData::Cell;
+    bool add(int row, int column, Cell cell);
+    quint32 newText(const QString& text);
+    void sortAndDeduplicate();
+    void resolveDates(const std::vector<bool>& xfIsDate);
+    void indexRows();
+
+    SheetData data_;
+    qsizetype sharedCount_;
+    std::optional<quint32> pendingText_;
+};
+
+} // namespace garvina::xls

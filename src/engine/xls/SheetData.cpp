@@ -1,0 +1,40 @@
+#include "SheetData.h"
+
+#include "DateSerial.h"
+
+#include <algorithm>
+
+namespace garvina {
+
+CellValue SheetData::value(int row, int column) const {
+    if (row < 1 || column < 1 || row > lastRow_ || column > lastColumn_)
+        return {};
+    const quint32 key = keyOf(row - 1, column - 1);
+    const auto begin = cells_.begin() + rowStart_[row - 1];
+    const auto end = cells_.begin() + rowStart_[row];
+    const auto found = std::lower_bound(begin, end, key,
+                                        [](const Cell& cell, quint32 k) { return cell.key < k; });
+    if (found == end || found->key != key)
+        return {};
+    return valueOf(*found);
+}
+
+void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const {
+    for (const Cell& cell : cells_)
+        visit(int(cell.key >> 8) + 1, int(cell.key & 0xFF) + 1, valueOf(cell));
+}
+
+CellValue SheetData::valueOf(const Cell& cell) const {
+    switch (cell.kind) {
+    case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.text));
+    case CellValue::Kind::Number: return CellValue::fromNumber(cell.number);
+    case CellValue::Kind::Date:
+    case CellValue::Kind::DateTime: return *xls::dateOfSerial(cell.number, dates1904_);
+    case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
+    case CellValue::Kind::Error: return CellValue::fromError(cell.code);
+    case CellValue::Kind::Empty: break;
+    }
+    return {};
+}
+
+} // namespace garvina

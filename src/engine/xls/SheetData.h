@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CellValue.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace garvina {
+
+namespace xls {
+class SheetBuilder;
+}
+
+// The cells of one worksheet, held compactly and sorted by row, then column.
+class SheetData {
+public:
+    QString name() const { return name_; }
+    int lastRow() const { return lastRow_; }
+    int lastColumn() const { return lastColumn_; }
+    // Rows and columns count from 1.
+    CellValue value(int row, int column) const;
+    void forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const;
+
+private:
+    friend class xls::SheetBuilder;
+
+    struct Cell {
+        quint32 key; // row << 8 | column, both from 0
+        quint16 xf;
+        CellValue::Kind kind : 8;
+        quint8 code; // boolean or error code
+        union {
+            double number; // a number, or a date's serial
+            quint32 text;  // index into texts_
+        };
+    };
+    static_assert(sizeof(Cell) == 16, "a sheet of 65,535 rows holds millions of cells");
+    static quint32 keyOf(int row, int column) { return quint32(row) << 8 | quint32(column); }
+    CellValue valueOf(const Cell& cell) const;
+
+    QString name_;
+    int lastRow_ = 0;
+    int lastColumn_ = 0;
+    bool dates1904_ = false;
+    std::vector<Cell> cells_;
+    std::vector<quint32> rowStart_; // index in cells_ of each row's first cell, and the end
+    QList<QString> texts_;
+};
+
+} // namespace garvina
