@@ -1,6 +1,8 @@
 #include "ImportHarness.h"
 #include "ImportKinds.h"
 
+#include "db/Query.h"
+
 #include <QTest>
 
 using namespace garvina;
@@ -29,9 +31,10 @@ struct PriceHarness : ImportHarness {
     }
     // The database refuses a negative lira price.
     void refuseNegativePrices(const TestServer& server) {
+        // one statement: the trigger's own ";" would split a script
         if (server.engineName == u"sqlite")
-            exec("CREATE TRIGGER NEGATIF BEFORE UPDATE ON STOK WHEN NEW.SAT_FYT_TL < 0 "
-                 "BEGIN SELECT RAISE(ABORT, 'negatif fiyat'); END");
+            Query(database(), "CREATE TRIGGER NEGATIF BEFORE UPDATE ON STOK WHEN NEW.SAT_FYT_TL < 0 "
+                              "BEGIN SELECT RAISE(ABORT, 'negatif fiyat'); END").execSql();
         else
             exec("ALTER TABLE STOK ADD CONSTRAINT NEGATIF CHECK (SAT_FYT_TL >= 0)");
     }

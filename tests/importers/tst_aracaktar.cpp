@@ -104,7 +104,7 @@ private slots:
     void failureLines() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        const QString chassis35 = "VF1BB0A0H12345678VF1BB0A0H12345678";
+        const QString chassis35 = "VF1BB0A0H12345678VF1BB0A0H123456789";
         QCOMPARE(chassis35.size(), 35);
         const RunOutcome outcome = h.run(arac(), header + Rows{
             {"34 A 1", chassis35},
