@@ -7,7 +7,7 @@
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
   fonts-liberation fonts-dejavu-core python3-xlwt sqlite3"
 test_packages="$run_packages postgresql"

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "xls/Workbook.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace garvina {
@@ -65,7 +66,11 @@ QString numberText(double number, const Regional& regional) {
         throw CellError(QStringLiteral("#NUM!"));
     if (number == 0)
         return QStringLiteral("0");
-    QString text = spreadsheetExponent(QLocale::c().toString(number, 'g', 15));
+    // to_chars, unlike printf, does not depend on the C library locale
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number,
+                                   std::chars_format::general, 15).ptr;
+    QString text = spreadsheetExponent(QString::fromLatin1(digits, end - digits));
     text.replace(QLatin1Char('.'), regional.decimalSeparator());
     return text;
 }

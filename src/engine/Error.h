@@ -34,4 +34,10 @@ class DatabaseError : public Error {
     using Error::Error;
 };
 
+// An error no step absorbs: it ends the run where it happens, even inside a guarded step or the
+// statement step (the embedded database undid rows it had already taken).
+class RunStopped : public Error {
+    using Error::Error;
+};
+
 } // namespace garvina

@@ -40,6 +40,10 @@ void setUpSqlServer(QSqlDatabase& db, const Login& login, const EngineSettings& 
 // After the open: the journal mode of a company database.
 void finishSqliteOpen(QSqlDatabase& db, const Login& login);
 
+// Whether the embedded database still holds the transaction a run opened: SQLite ends a
+// transaction by itself on some errors (a full disk, for one).
+bool sqliteInTransaction(const QSqlDatabase& db);
+
 // The company databases beside a "sqlite:FOLDER" server, unfiltered.
 QStringList sqliteDatabaseFiles(const QString& server);
 // The listing statements; each yields one field "name".

@@ -45,6 +45,9 @@ QStringList Query::parameterNames() const {
 }
 
 const QVariant& Query::slot(const QString& name) const {
+    // the names as written come first: looked up a few times a row
+    if (const auto exact = params_.find(name); exact != params_.end())
+        return exact->second;
     for (const auto& [written, value] : params_)
         if (sameName(written, name))
             return value;
@@ -93,6 +96,16 @@ QVariant Query::bindable(const QVariant& value) const {
     return value;
 }
 
+// Qt keeps a bound value for the next execution; binding costs more than comparing.
+void Query::bindIfChanged(int position, const QVariant& value) {
+    std::optional<QVariant>& last = bound_[size_t(position)];
+    if (last && last->metaType() == value.metaType() && last->isNull() == value.isNull() &&
+        *last == value)
+        return;
+    rows_.bindValue(position, value);
+    last = value;
+}
+
 void Query::execute() {
     close();
     if (!database_.isOpen())
@@ -104,9 +117,10 @@ void Query::execute() {
         if (!rows_.prepare(positionalText_))
             throw DatabaseError(detail::errorText(rows_.lastError()));
         preparedFor_ = database_.openCount();
+        bound_.assign(positions_.size(), std::nullopt);
     }
     for (qsizetype i = 0; i < positions_.size(); ++i)
-        rows_.bindValue(int(i), bindable(params_.at(positions_.at(i))));
+        bindIfChanged(int(i), bindable(params_.at(positions_.at(i))));
     if (!rows_.exec())
         throw DatabaseError(detail::errorText(rows_.lastError()));
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace garvina {
 
@@ -52,6 +54,7 @@ private:
     // Prepares the statement for the connection now open, binds every parameter and runs it.
     void execute();
     QVariant bindable(const QVariant& value) const;
+    void bindIfChanged(int position, const QVariant& value);
 
     Database& database_;
     QString text_;
@@ -63,6 +66,7 @@ private:
     QString positionalText_;
     QStringList positions_; // the parameter at each "?" of positionalText_
     int preparedFor_ = 0;   // the Database::openCount() rows_ was prepared on; 0: none
+    std::vector<std::optional<QVariant>> bound_; // what rows_ holds at each position
 };
 
 } // namespace garvina

@@ -30,7 +30,7 @@ RowUnits::~RowUnits() {
 
 void RowUnits::run(const std::function<void()>& statements, bool atomic) {
     if (batching_)
-        runInSavepoint(statements);
+        runInBatch(statements, atomic);
     else if (atomic)
         runInTransaction(statements);
     else
@@ -48,31 +48,45 @@ void RowUnits::commit() {
     }
 }
 
-void RowUnits::runInSavepoint(const std::function<void()>& statements) {
+// One statement undoes itself when it fails, without a savepoint; only a refusal that takes
+// the whole transaction with it would lose rows already counted, and that ends the run.
+void RowUnits::runInBatch(const std::function<void()>& statements, bool atomic) {
     if (!inTransaction_) {
         controlOrThrow(QStringLiteral("BEGIN"));
         inTransaction_ = true;
         sinceCommit_.start();
     }
-    controlOrThrow(QStringLiteral("SAVEPOINT ") + savepoint);
     try {
-        statements();
-        controlOrThrow(QStringLiteral("RELEASE ") + savepoint);
-    } catch (...) {
-        undoUnit();
+        if (atomic)
+            runInSavepoint(statements);
+        else
+            statements();
+    } catch (const DatabaseError& e) {
+        if (!detail::sqliteInTransaction(database_.connection())) {
+            inTransaction_ = false;
+            throw RunStopped(QStringLiteral("Veritabanı son satırların yazdıklarını geri aldı; "
+                                            "aktarım durduruldu: %1").arg(e.message()));
+        }
         throw;
     }
     if (sinceCommit_.hasExpired(commitEveryMs))
         commit();
 }
 
+void RowUnits::runInSavepoint(const std::function<void()>& statements) {
+    controlPreparedOrThrow(savepoint_, QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        statements();
+        controlPreparedOrThrow(release_, QStringLiteral("RELEASE ") + savepoint);
+    } catch (...) {
+        undoUnit();
+        throw;
+    }
+}
+
 void RowUnits::undoUnit() {
-    if (control(QStringLiteral("ROLLBACK TO ") + savepoint) &&
-        control(QStringLiteral("RELEASE ") + savepoint))
-        return;
-    // SQLite ends the whole transaction on some errors (a full disk, for one).
-    control(QStringLiteral("ROLLBACK"));
-    inTransaction_ = false;
+    controlPrepared(rollbackTo_, QStringLiteral("ROLLBACK TO ") + savepoint) &&
+        controlPrepared(release_, QStringLiteral("RELEASE ") + savepoint);
 }
 
 void RowUnits::runInTransaction(const std::function<void()>& statements) {
@@ -106,6 +120,34 @@ bool RowUnits::control(const QString& sql, QString* error) {
     if (error)
         *error = detail::errorText(query.lastError());
     return false;
+}
+
+bool RowUnits::controlPrepared(QSqlQuery& query, const QString& sql, QString* error) {
+    if (!database_.isOpen()) {
+        if (error)
+            *error = detail::notOpenText();
+        return false;
+    }
+    if (query.lastQuery() != sql) {
+        query = QSqlQuery(database_.connection());
+        if (!query.prepare(sql)) {
+            if (error)
+                *error = detail::errorText(query.lastError());
+            query = QSqlQuery();
+            return false;
+        }
+    }
+    if (query.exec())
+        return true;
+    if (error)
+        *error = detail::errorText(query.lastError());
+    return false;
+}
+
+void RowUnits::controlPreparedOrThrow(QSqlQuery& query, const QString& sql) {
+    QString error;
+    if (!controlPrepared(query, sql, &error))
+        throw DatabaseError(error);
 }
 
 void RowUnits::controlOrThrow(const QString& sql) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include <QString>
 
@@ -21,24 +22,32 @@ public:
     RowUnits(const RowUnits&) = delete;
     RowUnits& operator=(const RowUnits&) = delete;
 
-    // Runs statements as one unit; on an error undoes the unit and rethrows it.
+    // Runs statements as one unit; on an error undoes the unit and rethrows it. Throws
+    // RunStopped where the embedded database undid more than the unit.
     // atomic: the unit holds more than one statement.
     void run(const std::function<void()>& statements, bool atomic);
     // Commits what is pending now.
     void commit();
 
 private:
+    void runInBatch(const std::function<void()>& statements, bool atomic);
     void runInSavepoint(const std::function<void()>& statements);
     void runInTransaction(const std::function<void()>& statements);
     void undoUnit();
     // Runs a statement of transaction control; false when the database refused it.
     bool control(const QString& sql, QString* error = nullptr);
     void controlOrThrow(const QString& sql);
+    // The savepoint statements run once a row: prepared once.
+    bool controlPrepared(QSqlQuery& query, const QString& sql, QString* error = nullptr);
+    void controlPreparedOrThrow(QSqlQuery& query, const QString& sql);
 
     Database& database_;
     bool batching_ = false;
     bool inTransaction_ = false;
     QElapsedTimer sinceCommit_;
+    QSqlQuery savepoint_;
+    QSqlQuery release_;
+    QSqlQuery rollbackTo_;
 };
 
 } // namespace garvina

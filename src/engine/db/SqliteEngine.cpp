@@ -3,9 +3,12 @@
 #include "Error.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace garvina::detail {
 
@@ -78,6 +81,14 @@ QStringList sqliteDatabaseFiles(const QString& server) {
             names << name;
     }
     return names;
+}
+
+bool sqliteInTransaction(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
 }
 
 } // namespace garvina::detail

@@ -53,6 +53,8 @@ template <typename Action>
 void guarded(Action&& action) {
     try {
         action();
+    } catch (const RunStopped&) {
+        throw;
     } catch (const Error&) {
         // a guarded step that fails leaves its parameter unassigned for this row
     }
@@ -123,6 +125,8 @@ private:
                 },
                 kind_.statementStep.size() > 1);
             ++outcome_.transferred;
+        } catch (const RunStopped&) {
+            throw;
         } catch (const Error& e) {
             ++outcome_.failed;
             services_.result.addLine(kind_.failureLine(outcome_.failed, data), e.message());
