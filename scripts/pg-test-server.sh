@@ -2,11 +2,13 @@
 # A private PostgreSQL server for the tests, on 127.0.0.1 and a free port.
 #   scripts/pg-test-server.sh start DIR   initialises and starts it; writes DIR/connection.env
 #   scripts/pg-test-server.sh stop DIR    stops it and removes its data; quiet when not running
+#   scripts/pg-test-server.sh halt DIR    stops it at once, as a crash would, keeping its data
+#   scripts/pg-test-server.sh resume DIR  starts a halted server again on its data and port
 # DIR/connection.env holds GARVINA_PG_SERVER, GARVINA_PG_USER and GARVINA_PG_PASSWORD.
 # PostgreSQL refuses to run as root: as root the server runs as the user postgres.
 set -eu
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 64; }
+usage() { echo "usage: $0 start|stop|halt|resume DIR" >&2; exit 64; }
 [ $# -eq 2 ] || usage
 action=$1
 mkdir -p "$2"
@@ -93,8 +95,21 @@ start() {
   echo "PostgreSQL: 127.0.0.1:$port"
 }
 
+halt() {
+  data=$(cat "$dir/datadir")
+  as_server "$pg_bin/pg_ctl" -D "$data" -m immediate -w -t 30 stop >/dev/null
+}
+
+resume() {
+  data=$(cat "$dir/datadir")
+  as_server "$pg_bin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 start >/dev/null ||
+    { cat "$data/server.log" >&2; exit 1; }
+}
+
 case $action in
   start) start ;;
   stop) stop ;;
+  halt) halt ;;
+  resume) resume ;;
   *) usage ;;
 esac

@@ -48,13 +48,6 @@ QStringList importArguments(const TestServer& server, const QString& database, c
 class TestCommandLine : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("cli"));
-    }
-
 private slots:
     void help() {
         const Result r = runProgram({"--help"});
@@ -85,7 +78,7 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
-    void listDatabases_data() { serverRows(); }
+    void listDatabases_data() { addServerRows("cli"); }
     void listDatabases() {
         QFETCH(TestServer, server);
         const QString name = createCompanyDatabase(server, "liste");
@@ -96,7 +89,7 @@ private slots:
     }
 
     // Standard output holds what the result window shows; standard error each row's reason.
-    void importReport_data() { serverRows(); }
+    void importReport_data() { addServerRows("cli"); }
     void importReport() {
         QFETCH(TestServer, server);
         const QString database = createCompanyDatabase(server, "cli");

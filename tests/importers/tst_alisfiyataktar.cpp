@@ -45,17 +45,10 @@ struct PriceHarness : ImportHarness {
 class TestAlisFiyatAktar : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("fiyat"));
-    }
-
 private slots:
     // Every item with the code takes the row's prices, whatever brand the row names; a code
     // that exists nowhere counts and changes nothing.
-    void pricesWritten_data() { serverRows(); }
+    void pricesWritten_data() { addServerRows("fiyat"); }
     void pricesWritten() {
         QFETCH(TestServer, server);
         PriceHarness h(server);
@@ -73,7 +66,7 @@ private slots:
 
     // A blank price, or one that is not a number, keeps the stored price; an empty currency
     // cell sets the empty text.
-    void pricesKept_data() { serverRows(); }
+    void pricesKept_data() { addServerRows("fiyat"); }
     void pricesKept() {
         QFETCH(TestServer, server);
         PriceHarness h(server);
@@ -112,7 +105,7 @@ private slots:
 
     // A code over 25 characters is cut before it is matched and in the failure line; a row the
     // database refuses with an empty brand shows number, "-->", "-" and the code.
-    void failureLines_data() { serverRows(); }
+    void failureLines_data() { addServerRows("fiyat"); }
     void failureLines() {
         QFETCH(TestServer, server);
         PriceHarness h(server);

@@ -23,15 +23,8 @@ QList<Cell> vehicle(const QString& chassis, const Cell& year, const Cell& warran
 class TestAracAktar : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("arac"));
-    }
-
 private slots:
-    void everyColumnAsWritten_data() { serverRows(); }
+    void everyColumnAsWritten_data() { addServerRows("arac"); }
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -100,7 +93,7 @@ private slots:
     }
 
     // An empty plate is still a data row; a 35-character chassis is cut to 30, also in the line.
-    void failureLines_data() { serverRows(); }
+    void failureLines_data() { addServerRows("arac"); }
     void failureLines() {
         QFETCH(TestServer, server);
         ImportHarness h(server);

@@ -22,15 +22,8 @@ const ImportKind& cari() { return *importKindNamed(QStringLiteral("cari")); }
 class TestCariAktar : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("cari"));
-    }
-
 private slots:
-    void everyColumnAsWritten_data() { serverRows(); }
+    void everyColumnAsWritten_data() { addServerRows("cari"); }
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -78,7 +71,7 @@ private slots:
     }
 
     // Empty text columns are the empty text, not NULL; the account is written all the same.
-    void emptyTextColumns_data() { serverRows(); }
+    void emptyTextColumns_data() { addServerRows("cari"); }
     void emptyTextColumns() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -90,7 +83,7 @@ private slots:
 
     // A 60-character name keeps its first 45; a 14-character code its first 11, also in the
     // failure line.
-    void textsCutAfterTrimming_data() { serverRows(); }
+    void textsCutAfterTrimming_data() { addServerRows("cari"); }
     void textsCutAfterTrimming() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -105,7 +98,7 @@ private slots:
     }
 
     // The database refuses a code it holds; the first account stays as it was.
-    void duplicateCode_data() { serverRows(); }
+    void duplicateCode_data() { addServerRows("cari"); }
     void duplicateCode() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -120,7 +113,7 @@ private slots:
     }
 
     // Row 1 is never read, whatever it holds.
-    void firstRowIgnored_data() { serverRows(); }
+    void firstRowIgnored_data() { addServerRows("cari"); }
     void firstRowIgnored() {
         QFETCH(TestServer, server);
         ImportHarness h(server);

@@ -20,15 +20,8 @@ const ImportKind& iscilik() { return *importKindNamed(QStringLiteral("iscilik"))
 class TestIscilikAktar : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("iscilik"));
-    }
-
 private slots:
-    void everyColumnAsWritten_data() { serverRows(); }
+    void everyColumnAsWritten_data() { addServerRows("iscilik"); }
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -45,7 +38,7 @@ private slots:
     }
 
     // Codes are cut to 15, the description to 45, after trimming.
-    void textsCutToTheirWidths_data() { serverRows(); }
+    void textsCutToTheirWidths_data() { addServerRows("iscilik"); }
     void textsCutToTheirWidths() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
@@ -87,7 +80,7 @@ private slots:
     }
 
     // The database refuses a labour operation it holds already; the line shows brand and code.
-    void refusedRowsInTheList_data() { serverRows(); }
+    void refusedRowsInTheList_data() { addServerRows("iscilik"); }
     void refusedRowsInTheList() {
         QFETCH(TestServer, server);
         ImportHarness h(server);

@@ -33,15 +33,8 @@ struct StockHarness : ImportHarness {
 class TestStokAktar : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("stok"));
-    }
-
 private slots:
-    void everyColumnAsWritten_data() { serverRows(); }
+    void everyColumnAsWritten_data() { addServerRows("stok"); }
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -60,7 +53,7 @@ private slots:
 
     // A refused insert leaves the counter, so the next row is offered the same number; the
     // model link is offered for every data row, the failed ones included.
-    void counterAndLinks_data() { serverRows(); }
+    void counterAndLinks_data() { addServerRows("stok"); }
     void counterAndLinks() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -80,7 +73,7 @@ private slots:
 
     // The insert and the advance take effect together: an advance the database refuses
     // leaves no stock item behind.
-    void insertAndAdvanceTogether_data() { serverRows(); }
+    void insertAndAdvanceTogether_data() { addServerRows("stok"); }
     void insertAndAdvanceTogether() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -95,7 +88,7 @@ private slots:
     }
 
     // The counter is held exactly beyond what single precision can hold.
-    void largeCounter_data() { serverRows(); }
+    void largeCounter_data() { addServerRows("stok"); }
     void largeCounter() {
         QFETCH(TestServer, server);
         StockHarness h(server, 16777217);
@@ -103,7 +96,7 @@ private slots:
         QCOMPARE(h.stock("STOK_NO"), (QList<QVariantList>{{16777217}, {16777218}}));
     }
 
-    void codeWidths_data() { serverRows(); }
+    void codeWidths_data() { addServerRows("stok"); }
     void codeWidths() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -138,7 +131,7 @@ private slots:
     }
 
     // Only the first character is kept; an empty cell is the empty text, not the last one.
-    void originalMark_data() { serverRows(); }
+    void originalMark_data() { addServerRows("stok"); }
     void originalMark() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -148,7 +141,7 @@ private slots:
     }
 
     // Each row carries the time at which it was processed.
-    void openingTimePerRow_data() { serverRows(); }
+    void openingTimePerRow_data() { addServerRows("stok"); }
     void openingTimePerRow() {
         QFETCH(TestServer, server);
         StockHarness h(server);
@@ -164,7 +157,7 @@ private slots:
     }
 
     // Without data rows the counter is never read, so even a missing table does no harm.
-    void noDataRowsNoCounter_data() { serverRows(); }
+    void noDataRowsNoCounter_data() { addServerRows("stok"); }
     void noDataRowsNoCounter() {
         QFETCH(TestServer, server);
         StockHarness h(server);

@@ -68,17 +68,22 @@ void createSqliteFile(const QString& path) {
 
 } // namespace
 
+std::optional<TestServer> postgresServer(const QString& connectionEnv) {
+    const QMap<QString, QString> pg = readEnvFile(connectionEnv);
+    if (!pg.contains(QStringLiteral("GARVINA_PG_SERVER")))
+        return std::nullopt;
+    return TestServer{QStringLiteral("postgresql"), pg.value(QStringLiteral("GARVINA_PG_SERVER")),
+                      pg.value(QStringLiteral("GARVINA_PG_USER")),
+                      pg.value(QStringLiteral("GARVINA_PG_PASSWORD"))};
+}
+
 QList<TestServer> testServers() {
     QList<TestServer> servers = {{QStringLiteral("sqlite"),
                                   QStringLiteral("sqlite:") + sqliteFolder().path(),
                                   QStringLiteral("GARVINA"), QString()}};
-    const QString env =
-        qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/postgres/connection.env");
-    const QMap<QString, QString> pg = readEnvFile(env);
-    if (pg.contains(QStringLiteral("GARVINA_PG_SERVER")))
-        servers << TestServer{QStringLiteral("postgresql"), pg.value(QStringLiteral("GARVINA_PG_SERVER")),
-                              pg.value(QStringLiteral("GARVINA_PG_USER")),
-                              pg.value(QStringLiteral("GARVINA_PG_PASSWORD"))};
+    if (const auto pg = postgresServer(qEnvironmentVariable("GARVINA_BINARY_DIR") +
+                                       QStringLiteral("/postgres/connection.env")))
+        servers << *pg;
     return servers;
 }
 

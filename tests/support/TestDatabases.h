@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace garvina::test {
 
@@ -23,6 +24,8 @@ struct TestServer {
 // SQLite (a scratch folder of this process) always; PostgreSQL when the test run's server
 // is up ($GARVINA_BINARY_DIR/postgres/connection.env).
 QList<TestServer> testServers();
+// The PostgreSQL server a DIR/connection.env of scripts/pg-test-server.sh names, if any.
+std::optional<TestServer> postgresServer(const QString& connectionEnv);
 // A row of a _data() table named "ENGINE: name", its first column the server.
 QTestData& newServerRow(const TestServer& server, const QString& name);
 // A _data() table of the one column "server" (a TestServer), one row per server.

@@ -51,15 +51,8 @@ struct Harness : ImportHarness {
 class TestImportRun : public QObject {
     Q_OBJECT
 
-private:
-    void serverRows() {
-        QTest::addColumn<TestServer>("server");
-        for (const TestServer& server : testServers())
-            newServerRow(server, QStringLiteral("run"));
-    }
-
 private slots:
-    void cleanImportWritesEveryColumn_data() { serverRows(); }
+    void cleanImportWritesEveryColumn_data() { addServerRows("run"); }
     void cleanImportWritesEveryColumn() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -78,7 +71,7 @@ private slots:
 
     // The progress bar stands one step short of its maximum when the result window shows,
     // and disappears, with the busy cursor, only afterwards.
-    void progressAndCursor_data() { serverRows(); }
+    void progressAndCursor_data() { addServerRows("run"); }
     void progressAndCursor() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -127,7 +120,7 @@ private slots:
 
     // A refused row becomes a failure line with the database's reason; the rows around it are
     // written; failure numbers count the failed rows only.
-    void refusedRows_data() { serverRows(); }
+    void refusedRows_data() { addServerRows("run"); }
     void refusedRows() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -150,7 +143,7 @@ private slots:
     }
 
     // Texts are cut after trimming; a failure line shows the cut key.
-    void textsCutAfterTrimming_data() { serverRows(); }
+    void textsCutAfterTrimming_data() { addServerRows("run"); }
     void textsCutAfterTrimming() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -160,7 +153,7 @@ private slots:
     }
 
     // A value that does not convert is NULL for its row, never an earlier row's value.
-    void unconvertedValuesAreNull_data() { serverRows(); }
+    void unconvertedValuesAreNull_data() { addServerRows("run"); }
     void unconvertedValuesAreNull() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -177,7 +170,7 @@ private slots:
     }
 
     // A key that cannot be read is NULL; its failure line shows the cell as the sheet does.
-    void errorKeyInFailureLine_data() { serverRows(); }
+    void errorKeyInFailureLine_data() { addServerRows("run"); }
     void errorKeyInFailureLine() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -222,7 +215,7 @@ private slots:
     }
 
     // An unguarded step that fails ends the run at that row; what was written stays written.
-    void unguardedStepEndsTheRun_data() { serverRows(); }
+    void unguardedStepEndsTheRun_data() { addServerRows("run"); }
     void unguardedStepEndsTheRun() {
         QFETCH(TestServer, server);
         Harness h(server);
@@ -248,7 +241,7 @@ private slots:
     }
 
     // Two runs in a row: the second starts from an empty list.
-    void eachRunStartsAfresh_data() { serverRows(); }
+    void eachRunStartsAfresh_data() { addServerRows("run"); }
     void eachRunStartsAfresh() {
         QFETCH(TestServer, server);
         Harness h(server);
