@@ -14,7 +14,6 @@ FixedDialog::FixedDialog(QSize clientSize, QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setFont(dialogFont());
     setFixedSize(clientSize);
-    setSizeGripEnabled(false);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {

@@ -104,6 +104,7 @@ private slots:
     void focusOrder() {
         TfFormat form;
         form.show();
+        form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), form.bbtnKapat);
         QTest::keyClick(&form, Qt::Key_Tab);

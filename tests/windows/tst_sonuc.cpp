@@ -169,6 +169,7 @@ private slots:
         QCOMPARE(focusChainFrom(form.lboxAktarilmayanlar),
                  QStringList({"lboxAktarilmayanlar", "bbtnKapat", "bbtnYardim", "bbtnSakla"}));
         form.show();
+        form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), form.lboxAktarilmayanlar);
     }
