@@ -1,0 +1,42 @@
+#include "FixedDialog.h"
+
+#include "DialogFont.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace garvina {
+
+FixedDialog::FixedDialog(QSize clientSize, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setFont(dialogFont());
+    setFixedSize(clientSize);
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        return;
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void FixedDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        // The whole window, title bar and border too, as far as they are known yet.
+        const QRect outer(QPoint(0, 0), frameGeometry().size());
+        move(screen()->availableGeometry().center() - outer.center());
+    }
+    QDialog::showEvent(event);
+}
+
+} // namespace garvina

@@ -1,0 +1,132 @@
+#include "uFormat.h"
+
+#include "Controls.h"
+#include "ImportKinds.h"
+#include "LayoutPicture.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace garvina {
+
+namespace {
+
+struct Placement {
+    QPoint position;
+    QSize size;
+    bool tabStrip; // the price layout carries its own sheet-tab strip
+};
+
+// By import kind.
+const Placement placements[] = {
+    {{-1, 0}, {980, 74}, false}, {{0, 0}, {725, 73}, false}, {{0, 0}, {564, 73}, false},
+    {{-1, 0}, {762, 74}, false}, {{-5, 0}, {599, 86}, true},
+};
+
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pixmap, QPoint position) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pixmap);
+    label->setGeometry(QRect(position, pixmap.size()));
+    return label;
+}
+
+QLabel* layoutPicture(QWidget* parent, int kindIndex) {
+    const ImportKind& kind = *importKind(kindIndex);
+    const Placement& place = placements[kindIndex];
+    const SheetLayout layout = sheetLayout(kind, place.size, -place.position.x(), place.tabStrip);
+    return pictureLabel(parent, kind.picture, drawSheet(layout), place.position);
+}
+
+QWidget* whiteArea(QWidget* area) {
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    area->setPalette(palette);
+    area->setAutoFillBackground(true);
+    return area;
+}
+
+} // namespace
+
+TfFormat::TfFormat(QWidget* parent) : FixedDialog(QSize(497, 189), parent) {
+    setObjectName(QStringLiteral("fFormat"));
+
+    // Made first, so first in the focus order; the scroll box comes next.
+    bbtnKapat = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
+                              Picture::Door, QRect(408, 152, 75, 25));
+    sboxExcel = new QScrollArea(this);
+    sboxExcel->setObjectName(QStringLiteral("sboxExcel"));
+    sboxExcel->setGeometry(8, 8, 481, 121);
+    sboxExcel->setFocusPolicy(Qt::StrongFocus);
+    whiteArea(sboxExcel->viewport());
+    QWidget* pictures = whiteArea(new QWidget);
+    imgExcelCari = layoutPicture(pictures, 0);
+    imgExcelStok = layoutPicture(pictures, 1);
+    imgExcelIscilik = layoutPicture(pictures, 2);
+    imgExcelArac = layoutPicture(pictures, 3);
+    imgExcelFiyatAktar = layoutPicture(pictures, 4);
+    imgSayfa1 = pictureLabel(pictures, QStringLiteral("imgSayfa1"), drawSheetTabs(QSize(320, 17)),
+                             QPoint(0, 83));
+    sboxExcel->setWidget(pictures);
+
+    Label1 = textLabel(
+        this, QStringLiteral("Label1"),
+        QStringLiteral("* Excel Tablosundaki Veriler Sayfa1 de Yukarıdaki Formatta Olmalıdır."),
+        QPoint(8, 134), clNavy, true);
+    lblTelefon = textLabel(this, QStringLiteral("lblTelefon"),
+                           QStringLiteral("** Telefon,Faks Numaralarında Alan Kodu Yazılmalıdır."),
+                           QPoint(8, 153), clNavy, true);
+    connect(bbtnKapat, &QPushButton::clicked, this, &TfFormat::bbtnKapatClick);
+    fitScrollRange();
+}
+
+void TfFormat::bbtnKapatClick() {
+    close();
+}
+
+QList<QLabel*> TfFormat::layoutPictures() const {
+    return {imgExcelCari, imgExcelStok, imgExcelIscilik, imgExcelArac, imgExcelFiyatAktar};
+}
+
+void TfFormat::fitScrollRange() {
+    QWidget* pictures = sboxExcel->widget();
+    QSize extent(0, 0);
+    for (auto* child : pictures->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) continue;
+        const QRect place = child->geometry();
+        extent = extent.expandedTo(QSize(place.x() + place.width(), place.y() + place.height()));
+    }
+    pictures->resize(extent);
+}
+
+void TfFormat::closeEvent(QCloseEvent* event) {
+    FormClose();
+    FixedDialog::closeEvent(event);
+}
+
+void TfFormat::FormClose() {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ImageGoster(TfFormat& form, const QString& name) {
+    for (QLabel* picture : form.layoutPictures())
+        picture->hide();
+    if (auto* chosen = form.findChild<QWidget*>(name)) chosen->show();
+    if (!form.imgExcelFiyatAktar->isHidden()) form.imgSayfa1->hide();
+    form.fitScrollRange();
+}
+
+TfFormat* openFormatWindow(int kindIndex, QWidget* parent) {
+    const ImportKind* kind = importKind(kindIndex);
+    if (!kind) return nullptr;
+    auto* form = new TfFormat(parent);
+    form->setWindowTitle(QStringLiteral("  %1 Excel Formatı").arg(kind->option));
+    ImageGoster(*form, kind->picture);
+    return form;
+}
+
+} // namespace garvina

@@ -1,0 +1,217 @@
+#include "DialogFont.h"
+#include "ImportKinds.h"
+#include "WindowTesting.h"
+#include "uFormat.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace garvina;
+using garvina::testing::whenModal;
+
+namespace {
+
+const QStringList pictureNames = {"imgExcelCari", "imgExcelStok", "imgExcelIscilik", "imgExcelArac",
+                                  "imgExcelFiyatAktar"};
+
+std::unique_ptr<TfFormat> opened(int kind) {
+    return std::unique_ptr<TfFormat>(openFormatWindow(kind));
+}
+
+QStringList visiblePictures(const TfFormat& form) {
+    QStringList names;
+    for (const QString& name : pictureNames + QStringList{"imgSayfa1"}) {
+        if (form.findChild<QLabel*>(name)->isVisibleTo(form.sboxExcel)) names += name;
+    }
+    return names;
+}
+
+void addKinds() {
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind < 5; ++kind)
+        QTest::newRow(qPrintable(pictureNames.at(kind))) << kind;
+}
+
+} // namespace
+
+class TestFormat : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useDialogFont(*qApp); }
+
+    void captions_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("cari") << 0 << "  Cari Tanımları Aktarımı Excel Formatı";
+        QTest::newRow("stok") << 1 << "  Stok Tanımları Aktarımı Excel Formatı";
+        QTest::newRow("iscilik") << 2 << "  İşçilik Tanımları Excel Formatı";
+        QTest::newRow("arac") << 3 << "  Araç Tanımları Aktarımı Excel Formatı";
+        QTest::newRow("fiyat") << 4 << "  Satış Fiyatları Aktarımı Excel Formatı";
+    }
+    void captions() {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QCOMPARE(opened(kind)->windowTitle(), caption);
+    }
+
+    void noWindowForAnotherKind() {
+        QVERIFY(!openFormatWindow(5));
+        QVERIFY(!openFormatWindow(-1));
+    }
+
+    void controls() {
+        TfFormat form;
+        QCOMPARE(form.size(), QSize(497, 189));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(
+            !(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(form.findChild<QScrollArea*>("sboxExcel"), form.sboxExcel);
+        QCOMPARE(form.sboxExcel->geometry(), QRect(8, 8, 481, 121));
+        QCOMPARE(form.sboxExcel->viewport()->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form.sboxExcel->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(form.sboxExcel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(form.findChild<QPushButton*>("bbtnKapat"), form.bbtnKapat);
+        QCOMPARE(form.bbtnKapat->geometry(), QRect(408, 152, 75, 25));
+        QCOMPARE(form.bbtnKapat->text(), QStringLiteral("&Kapat"));
+        QVERIFY(!form.bbtnKapat->autoDefault());
+        QVERIFY(!form.bbtnKapat->icon().isNull());
+        QCOMPARE(form.Label1->pos(), QPoint(8, 134));
+        QCOMPARE(form.Label1->text(),
+                 QStringLiteral(
+                     "* Excel Tablosundaki Veriler Sayfa1 de Yukarıdaki Formatta Olmalıdır."));
+        QCOMPARE(form.lblTelefon->pos(), QPoint(8, 153));
+        QCOMPARE(form.lblTelefon->text(),
+                 QStringLiteral("** Telefon,Faks Numaralarında Alan Kodu Yazılmalıdır."));
+        for (QLabel* label : {form.Label1, form.lblTelefon}) {
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+            QVERIFY(label->font().bold());
+        }
+        {
+            const QStringList problems = testing::captionProblems(&form);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u';')));
+        }
+    }
+
+    void focusOrder() {
+        TfFormat form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.bbtnKapat);
+        QTest::keyClick(&form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.sboxExcel);
+        QTest::keyClick(&form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.bbtnKapat);
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("imgExcelCari") << "imgExcelCari" << QRect(-1, 0, 980, 74);
+        QTest::newRow("imgExcelStok") << "imgExcelStok" << QRect(0, 0, 725, 73);
+        QTest::newRow("imgExcelIscilik") << "imgExcelIscilik" << QRect(0, 0, 564, 73);
+        QTest::newRow("imgExcelArac") << "imgExcelArac" << QRect(-1, 0, 762, 74);
+        QTest::newRow("imgExcelFiyatAktar") << "imgExcelFiyatAktar" << QRect(-5, 0, 599, 86);
+        QTest::newRow("imgSayfa1") << "imgSayfa1" << QRect(0, 83, 320, 17);
+    }
+    void pictures() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        TfFormat form;
+        auto* picture = form.findChild<QLabel*>(name);
+        QVERIFY(picture);
+        QCOMPARE(picture->parentWidget(), form.sboxExcel->widget());
+        QCOMPARE(picture->geometry(), geometry);
+        QCOMPARE(picture->pixmap().size(), geometry.size());
+        QVERIFY(!picture->isHidden()); // all visible until a picture is chosen
+    }
+
+    void onlyTheChosenPictureShows_data() { addKinds(); }
+    void onlyTheChosenPictureShows() {
+        QFETCH(int, kind);
+        const auto form = opened(kind);
+        QStringList expected{pictureNames.at(kind)};
+        if (kind != 4) expected += QStringLiteral("imgSayfa1");
+        QCOMPARE(visiblePictures(*form), expected);
+    }
+
+    void priceHidesTheStripUntilTheNextOpening() {
+        QCOMPARE(visiblePictures(*opened(4)), QStringList{"imgExcelFiyatAktar"});
+        QCOMPARE(visiblePictures(*opened(0)), QStringList({"imgExcelCari", "imgSayfa1"}));
+    }
+
+    void picturesNeverOverlaid() {
+        const auto first = opened(1);
+        const auto second = opened(3);
+        QCOMPARE(visiblePictures(*first), QStringList({"imgExcelStok", "imgSayfa1"}));
+        QCOMPARE(visiblePictures(*second), QStringList({"imgExcelArac", "imgSayfa1"}));
+        ImageGoster(*second, QStringLiteral("imgExcelIscilik"));
+        QCOMPARE(visiblePictures(*second), QStringList({"imgExcelIscilik", "imgSayfa1"}));
+    }
+
+    void scrollReachesTheRightHandColumns_data() { addKinds(); }
+    void scrollReachesTheRightHandColumns() {
+        QFETCH(int, kind);
+        const auto form = opened(kind);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QRect picture = form->layoutPictures().at(kind)->geometry();
+        QScrollBar* across = form->sboxExcel->horizontalScrollBar();
+        QVERIFY(across->isVisible());
+        QCOMPARE(across->maximum() + form->sboxExcel->viewport()->width(),
+                 picture.x() + picture.width());
+        // nothing needs scrolling down: the strip and the picture show whole
+        QVERIFY(!form->sboxExcel->verticalScrollBar()->isVisible());
+        QVERIFY(form->sboxExcel->viewport()->height() >= (kind == 4 ? 86 : 100));
+        testing::saveScreenshot(*form, QStringLiteral("format-%1").arg(kind));
+        across->setValue(across->maximum());
+        testing::saveScreenshot(*form, QStringLiteral("format-%1-right").arg(kind));
+    }
+
+    void freedOnClose_data() {
+        QTest::addColumn<bool>("byButton"); // else the title bar's close box
+        QTest::newRow("&Kapat") << true;
+        QTest::newRow("close box") << false;
+    }
+    void freedOnClose() {
+        QFETCH(bool, byButton);
+        QPointer<TfFormat> form = openFormatWindow(2);
+        whenModal([&] {
+            QTest::keyClick(form, Qt::Key_Escape); // no cancel button: Esc does not close
+            QVERIFY(form->isVisible());
+            if (byButton)
+                form->bbtnKapat->click();
+            else
+                form->close();
+        });
+        form->exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form.isNull());
+    }
+
+    void enterPressesTheFocusedButton() {
+        QPointer<TfFormat> form = openFormatWindow(0);
+        whenModal([&] {
+            form->sboxExcel->setFocus();
+            QTest::keyClick(form->sboxExcel, Qt::Key_Return);
+            QVERIFY(form->isVisible());
+            form->bbtnKapat->setFocus();
+            QTest::keyClick(form->bbtnKapat, Qt::Key_Return);
+        });
+        form->exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form.isNull());
+    }
+};
+
+QTEST_MAIN(TestFormat)
+#include "tst_format.moc"

@@ -1,0 +1,424 @@
+#include "DialogFont.h"
+#include "MessageBoxes.h"
+#include "SaveDialog.h"
+#include "WindowTesting.h"
+#include "run/FailureList.h"
+#include "uSonuc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace garvina;
+using garvina::testing::whenModal;
+
+namespace {
+
+void fillRun(TfSonuc& form, const QStringList& lines, const QString& header, int count) {
+    form.clearLines();
+    for (const QString& line : lines)
+        form.addLine(line, QStringLiteral("reason of ") + line);
+    form.setHeader(header);
+    form.setCount(count);
+}
+
+QStringList listed(const TfSonuc& form) {
+    QStringList lines;
+    for (int row = 0; row < form.lboxAktarilmayanlar->count(); ++row)
+        lines += form.lboxAktarilmayanlar->item(row)->text();
+    return lines;
+}
+
+QByteArray contentOf(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList focusChainFrom(QWidget* first) {
+    QStringList names;
+    QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) names += widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return names;
+}
+
+const QStringList threeLines = {QStringLiteral("1-->C0001"), QStringLiteral("2-->Ş-İ"),
+                                QStringLiteral("3-->C0003")};
+
+} // namespace
+
+class TestSonuc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useDialogFont(*qApp); }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry"); // width -1: sized to its text
+        QTest::newRow("lblAciklama") << "lblAciklama" << QRect(16, 8, -1, -1);
+        QTest::newRow("lboxAktarilmayanlar") << "lboxAktarilmayanlar" << QRect(16, 24, 281, 105);
+        QTest::newRow("Label2") << "Label2" << QRect(17, 136, -1, -1);
+        QTest::newRow("lblAdet") << "lblAdet" << QRect(205, 138, -1, -1);
+        QTest::newRow("bbtnYardim") << "bbtnYardim" << QRect(64, 160, 75, 25);
+        QTest::newRow("bbtnSakla") << "bbtnSakla" << QRect(144, 160, 75, 25);
+        QTest::newRow("bbtnKapat") << "bbtnKapat" << QRect(224, 160, 75, 25);
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        TfSonuc form;
+        auto* control = form.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->pos(), geometry.topLeft());
+        if (geometry.width() >= 0)
+            QCOMPARE(control->size(), geometry.size());
+        else
+            QCOMPARE(control->height(), 13);
+    }
+
+    void membersAreTheNamedComponents() {
+        TfSonuc form;
+        QCOMPARE(form.findChild<QLabel*>("lblAciklama"), form.lblAciklama);
+        QCOMPARE(form.findChild<QListWidget*>("lboxAktarilmayanlar"), form.lboxAktarilmayanlar);
+        QCOMPARE(form.findChild<QLabel*>("Label2"), form.Label2);
+        QCOMPARE(form.findChild<QLabel*>("lblAdet"), form.lblAdet);
+        QCOMPARE(form.findChild<QPushButton*>("bbtnYardim"), form.bbtnYardim);
+        QCOMPARE(form.findChild<QPushButton*>("bbtnSakla"), form.bbtnSakla);
+        QCOMPARE(form.findChild<QPushButton*>("bbtnKapat"), form.bbtnKapat);
+        QCOMPARE(form.findChild<SaveDialog*>("sdSonuc"), form.sdSonuc);
+        QCOMPARE(form.sdSonuc->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt"));
+    }
+
+    void labels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("lblAciklama")
+            << "lblAciklama"
+            << "Aktarılamayan Kayıtların CARI KOD ' ları :" << QColor(Qt::red);
+        QTest::newRow("Label2") << "Label2"
+                                << "Başarıyla Aktarılan Kayıt Sayısı :" << QColor(0, 0x80, 0);
+        QTest::newRow("lblAdet") << "lblAdet"
+                                 << "0" << QColor(0, 0x80, 0);
+    }
+    void labels() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        TfSonuc form;
+        auto* label = form.findChild<QLabel*>(name);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->font().family(), form.font().family());
+        QCOMPARE(label->font().pixelSize(), form.font().pixelSize());
+    }
+
+    void buttons_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("bbtnYardim") << "bbtnYardim"
+                                    << "&Yardım";
+        QTest::newRow("bbtnSakla") << "bbtnSakla"
+                                   << "&Sakla";
+        QTest::newRow("bbtnKapat") << "bbtnKapat"
+                                   << "&Kapat";
+    }
+    void buttons() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        TfSonuc form;
+        auto* button = form.findChild<QPushButton*>(name);
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        const QImage normal = button->icon().pixmap(16, QIcon::Normal).toImage();
+        const QImage disabled = button->icon().pixmap(16, QIcon::Disabled).toImage();
+        QVERIFY(!normal.isNull());
+        QVERIFY(disabled != normal);
+    }
+
+    void window() {
+        TfSonuc form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Aktarım Sonucu"));
+        QCOMPARE(form.size(), QSize(313, 200));
+        QCOMPARE(form.minimumSize(), QSize(313, 200));
+        QCOMPARE(form.maximumSize(), QSize(313, 200));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QVERIFY(form.font().family() == QStringLiteral("MS Sans Serif"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QPoint centre = form.screen()->availableGeometry().center();
+        QVERIFY((form.frameGeometry().center() - centre).manhattanLength() <= 1);
+    }
+
+    void focusOrder() {
+        TfSonuc form;
+        QCOMPARE(focusChainFrom(form.lboxAktarilmayanlar),
+                 QStringList({"lboxAktarilmayanlar", "bbtnKapat", "bbtnYardim", "bbtnSakla"}));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.lboxAktarilmayanlar);
+    }
+
+    void captionsFit_data() {
+        QTest::addColumn<QString>("header");
+        QTest::newRow("initial") << "Aktarılamayan Kayıtların CARI KOD ' ları :";
+        QTest::newRow("cari") << "Aktarılamayan Kayıtların CARİ KOD ları :";
+        QTest::newRow("stok") << "Aktarılamayan Kayıtların STOK_KOD_NO ları :";
+        QTest::newRow("iscilik") << "Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :";
+        QTest::newRow("arac") << "Aktarılamayan Kayıtların PLAKA ve ŞASİ NO ları :";
+        QTest::newRow("fiyat") << "Aktarılamayan Kayıtların MARKA,STOK_KOD_NO ları :";
+    }
+    void captionsFit() {
+        QFETCH(QString, header);
+        TfSonuc form;
+        fillRun(form, threeLines, header, 65535);
+        {
+            const QStringList problems = testing::captionProblems(&form);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u';')));
+        }
+    }
+
+    void twoRunsShowOnlyTheSecond() {
+        TfSonuc form;
+        fillRun(form, threeLines, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"), 12);
+        fillRun(form, {QStringLiteral("1-->GRV--01010")},
+                QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"), 7);
+        QCOMPARE(listed(form), QStringList{QStringLiteral("1-->GRV--01010")});
+        QCOMPARE(form.lblAciklama->text(),
+                 QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+        QCOMPARE(form.lblAdet->text(), QStringLiteral("7"));
+    }
+
+    void reasonIsTheLinesTooltip() {
+        TfSonuc form;
+        form.addLine(QStringLiteral("1-->C0001"), QStringLiteral("UNIQUE constraint failed"));
+        form.addLine(QStringLiteral("2-->C0002"), QString());
+        QCOMPARE(form.lboxAktarilmayanlar->item(0)->toolTip(),
+                 QStringLiteral("UNIQUE constraint failed"));
+        QCOMPARE(form.lboxAktarilmayanlar->item(1)->toolTip(), QString());
+        QCOMPARE(form.lboxAktarilmayanlar->sizeHintForRow(0), 13);
+    }
+
+    void helpBox() {
+        TfSonuc form;
+        BoxRecorder boxes;
+        form.bbtnYardim->click();
+        QCOMPARE(boxes.boxes.size(), 1u);
+        const ShownBox& box = boxes.boxes.front();
+        QCOMPARE(box.kind, BoxKind::Information);
+        QCOMPARE(box.title, QStringLiteral("Bilgi"));
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("Tamam")});
+        QVERIFY(!box.text.contains(u'\n'));
+        QCOMPARE(
+            box.text.split(u'\r'),
+            QStringList({"Aynı Kodlu kayıtların Garvina ta mevcut olması sorun oluşturmaktadır.",
+                         "", "  Aktarılmayan kayıtlar varsa bu kayıtlar yeni bir excel", "",
+                         "     dosyasında düzenlenip yeniden  aktarılmalıdır!"}));
+    }
+
+    void save_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("existing"); // a file there before, holding "eski"
+        QTest::addColumn<bool>("overwrite");   // the answer to the question
+        QTest::addColumn<QString>("written");  // empty: nothing written
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("no extension") << "rapor"
+                                      << "" << true << "rapor.txt" << false;
+        QTest::newRow("with extension") << "rapor.txt"
+                                        << "" << true << "rapor.txt" << false;
+        QTest::newRow("upper case not doubled") << "RAPOR.TXT"
+                                                << "" << true << "RAPOR.TXT" << false;
+        QTest::newRow("mixed case") << "rapor.TxT"
+                                    << "" << true << "rapor.TxT" << false;
+        QTest::newRow("other extension") << "rapor.csv"
+                                         << "" << true << "rapor.csv.txt" << false;
+        QTest::newRow("existing, overwritten") << "rapor.txt"
+                                               << "rapor.txt" << true << "rapor.txt" << true;
+        QTest::newRow("existing, kept") << "rapor.txt"
+                                        << "rapor.txt" << false << "" << true;
+        QTest::newRow("existing after the extension") << "rapor"
+                                                      << "rapor.txt" << true << "rapor.txt" << true;
+        QTest::newRow("only the chosen name exists") << "rapor"
+                                                     << "rapor" << true << "rapor.txt" << false;
+    }
+    void save() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, existing);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, written);
+        QFETCH(bool, asked);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        if (!existing.isEmpty()) {
+            QFile old(dir.filePath(existing));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("eski");
+        }
+        TfSonuc form;
+        const QString header = QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :");
+        fillRun(form, threeLines, header, 4);
+        form.show();
+        BoxRecorder boxes(overwrite ? BoxAnswer::Yes : BoxAnswer::No);
+        ScopedSaveAnswerer answer([&](const SaveRequest&) { return dir.filePath(chosen); });
+
+        form.bbtnSakla->click();
+
+        QCOMPARE(boxes.boxes.size(), asked ? 1u : 0u);
+        if (asked) {
+            QCOMPARE(boxes.boxes.front().kind, BoxKind::Confirmation);
+            QVERIFY(boxes.boxes.front().text.contains(
+                QDir::toNativeSeparators(dir.filePath(failureListFileName(chosen)))));
+        }
+        QStringList expectedFiles;
+        if (!existing.isEmpty()) expectedFiles += existing;
+        if (!written.isEmpty() && !expectedFiles.contains(written)) expectedFiles += written;
+        expectedFiles.sort();
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expectedFiles);
+        if (!written.isEmpty())
+            QCOMPARE(contentOf(dir.filePath(written)),
+                     QByteArray("1-->C0001\r\n2-->\xc5\x9e-\xc4\xb0\r\n3-->C0003\r\n"));
+        else
+            QCOMPARE(contentOf(dir.filePath(existing)), QByteArray("eski"));
+        QCOMPARE(listed(form), threeLines);
+        QCOMPARE(form.lblAciklama->text(), header);
+        QCOMPARE(form.lblAdet->text(), QStringLiteral("4"));
+        QVERIFY(form.isVisible());
+    }
+
+    void saveOffersThePreviousName() {
+        QTemporaryDir folder;
+        TfSonuc form;
+        fillRun(form, threeLines, QString(), 0);
+        QStringList offered;
+        QStringList filters;
+        ScopedSaveAnswerer answer([&](const SaveRequest& request) {
+            offered += request.offeredName;
+            filters += request.filter;
+            return std::optional<QString>(QDir(folder.path()).filePath(QStringLiteral("rapor")));
+        });
+        BoxRecorder boxes;
+        form.bbtnSakla->click();
+        form.bbtnSakla->click();
+        QCOMPARE(offered, QStringList({QString(), QDir(folder.path()).filePath("rapor")}));
+        QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt")));
+    }
+
+    void cancelledSaveWritesNothing() {
+        QTemporaryDir folder;
+        TfSonuc form;
+        fillRun(form, threeLines, QString(), 0);
+        BoxRecorder boxes;
+        ScopedSaveAnswerer answer([](const SaveRequest&) { return std::nullopt; });
+        form.bbtnSakla->click();
+        QVERIFY(boxes.boxes.empty());
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void emptyListSavesNothing() {
+        TfSonuc form;
+        fillRun(form, {}, QString(), 3);
+        BoxRecorder boxes;
+        int dialogs = 0;
+        ScopedSaveAnswerer answer([&](const SaveRequest&) {
+            ++dialogs;
+            return std::optional<QString>(QStringLiteral("rapor"));
+        });
+        form.bbtnSakla->click();
+        QCOMPARE(dialogs, 0);
+        QVERIFY(boxes.boxes.empty());
+        QVERIFY(!QFile::exists(QStringLiteral("rapor.txt")));
+    }
+
+    void missingFolderGivesTheErrorBox() {
+        QTemporaryDir folder;
+        const QString chosen = QDir(folder.path()).filePath(QStringLiteral("yok/rapor"));
+        TfSonuc form;
+        fillRun(form, threeLines, QString(), 0);
+        form.show();
+        BoxRecorder boxes;
+        ScopedSaveAnswerer answer([&](const SaveRequest&) { return chosen; });
+        form.bbtnSakla->click();
+        QCOMPARE(boxes.boxes.size(), 1u);
+        const ShownBox& box = boxes.boxes.front();
+        QCOMPARE(box.kind, BoxKind::Error);
+        QCOMPARE(box.title, QStringLiteral("Hata"));
+        const QString start = QStringLiteral("Cannot create file \"%1\". ")
+                                  .arg(QDir::toNativeSeparators(chosen + ".txt"));
+        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
+        QVERIFY(box.text.size() > start.size()); // the system's reason follows
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(form.isVisible());
+        QCOMPARE(listed(form), threeLines);
+    }
+
+    void modalDisplay_data() {
+        QTest::addColumn<bool>("byButton"); // else the title bar's close box
+        QTest::newRow("&Kapat") << true;
+        QTest::newRow("close box") << false;
+    }
+    void modalDisplay() {
+        QFETCH(bool, byButton);
+        TfSonuc form;
+        fillRun(form, threeLines, QString(), 3);
+        BoxRecorder boxes;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        bool checked = false;
+        whenModal([&] {
+            QVERIFY(form.isVisible());
+            QCOMPARE(QApplication::activeModalWidget(), &form);
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+            form.lboxAktarilmayanlar->setFocus();
+            QTest::keyClick(form.lboxAktarilmayanlar, Qt::Key_Escape);
+            QTest::keyClick(form.lboxAktarilmayanlar, Qt::Key_Return);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            QVERIFY(form.isVisible());
+            QVERIFY(boxes.boxes.empty());
+            form.bbtnYardim->setFocus();
+            QTest::keyClick(form.bbtnYardim, Qt::Key_Return);
+            QCOMPARE(boxes.boxes.size(), 1u);
+            QCOMPARE(boxes.boxes.front().title, QStringLiteral("Bilgi"));
+            checked = true;
+            if (byButton)
+                form.bbtnKapat->click();
+            else
+                form.close();
+        });
+        form.showModal();
+        QVERIFY(checked);
+        QVERIFY(form.isHidden());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QGuiApplication::restoreOverrideCursor();
+        QCOMPARE(listed(form), threeLines);
+    }
+
+    void screenshot() {
+        TfSonuc form;
+        fillRun(form,
+                {QStringLiteral("1-->34 ABC 123--VF1BB0A0H12345678"),
+                 QStringLiteral("2-->06 DEF 45--VF1LM1B0H23456789"), QStringLiteral("3-->--")},
+                QStringLiteral("Aktarılamayan Kayıtların PLAKA ve ŞASİ NO ları :"), 1250);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        testing::saveScreenshot(form, QStringLiteral("sonuc"));
+        form.bbtnSakla->setEnabled(false);
+        testing::saveScreenshot(form, QStringLiteral("sonuc-disabled"));
+    }
+};
+
+QTEST_MAIN(TestSonuc)
+#include "tst_sonuc.moc"
