@@ -86,7 +86,13 @@ void checkImportOptions(CommandLineOptions& o) {
 
 } // namespace
 
-bool wantsCommandLine(const QStringList& arguments) { return !arguments.isEmpty(); }
+// Qt's own options ("-platform", "-style") start with one dash and open the window.
+bool wantsCommandLine(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        if (argument.startsWith(QStringLiteral("--")) || argument == u"-h")
+            return true;
+    return false;
+}
 
 CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings& settings) {
     CommandLineOptions o;

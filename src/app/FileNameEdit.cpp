@@ -18,7 +18,6 @@ FileNameEdit::FileNameEdit(const QString& filter, QWidget* parent)
     layout->addWidget(browse_);
     browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     browse_->setFocusPolicy(Qt::NoFocus);
-    setFocusProxy(edit_);
     connect(browse_, &QToolButton::clicked, this, &FileNameEdit::browse);
 }
 

@@ -1,0 +1,386 @@
+#include "DialogFont.h"
+#include "FileNameEdit.h"
+#include "MessageBoxes.h"
+#include "TestDatabases.h"
+#include "WindowTesting.h"
+#include "XlsFixture.h"
+#include "uAktar.h"
+#include "uSonuc.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace garvina;
+using namespace garvina::test;
+
+namespace {
+
+QString settingsFile(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath("garvina.ini");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+// The import window with its result window, as the program starts them.
+struct Program {
+    explicit Program(const QString& settingsPath) : fAktar(settingsPath) {
+        fAktar.setResultWindow(&fSonuc);
+        fAktar.show();
+    }
+    void connectTo(const TestServer& server) {
+        fAktar.EditServer->setText(server.server);
+        fAktar.EditUser->setText(server.user);
+        fAktar.EditPassword->setText(server.password);
+    }
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < fAktar.dblcboxFirmalar->count(); ++i)
+            names << fAktar.dblcboxFirmalar->itemText(i);
+        return names;
+    }
+    // Presses "&Aktar"; the result window, once it shows, is read and closed.
+    void transfer() {
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (fSonuc.isVisible()) {
+                for (int i = 0; i < fSonuc.lboxAktarilmayanlar->count(); ++i)
+                    resultLines << fSonuc.lboxAktarilmayanlar->item(i)->text();
+                resultCount = fSonuc.lblAdet->text();
+                resultHeader = fSonuc.lblAciklama->text();
+                progressAtResult = fAktar.pbAktar->isVisible();
+                fSonuc.bbtnKapat->click();
+            }
+        });
+        watch.start();
+        fAktar.bbtnAktar->click();
+    }
+
+    TfAktar fAktar;
+    TfSonuc fSonuc;
+    QStringList resultLines;
+    QString resultCount;
+    QString resultHeader;
+    bool progressAtResult = false;
+};
+
+const Rows labour = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"},
+                     {"01010", "GRV", "M100", "Yağ değişimi", "450,5", 1},
+                     {"01010", "GRV", "M100", "tekrar"},
+                     {"01020", "GRV", "M100", "Balata", 900, 2}};
+
+// The controls Tab reaches, one press after the other, from the chosen import kind.
+QStringList tabbedThrough(TfAktar& window) {
+    window.activateWindow();
+    window.rgSeceneklerItems->checkedButton()->setFocus();
+    QStringList names;
+    for (int press = 0; press < 10; ++press) {
+        QWidget* focus = window.focusWidget();
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        names << (focus ? focus->objectName() : QString());
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+    }
+    return names;
+}
+
+} // namespace
+
+class TestAktar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useDialogFont(*qApp); }
+
+    void serverFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<QString>("server");
+        QTest::newRow("no settings file") << QByteArray() << ".";
+        QTest::newRow("no key") << QByteArray("[SERVER]\n") << ".";
+        QTest::newRow("empty value") << QByteArray("[SERVER]\nServerAdi=\n") << "";
+        QTest::newRow("a value") << QByteArray("[SERVER]\nServerAdi=SUNUCU\\SQLEXPRESS\n") << "SUNUCU\\SQLEXPRESS";
+        QTest::newRow("host and port") << QByteArray("[SERVER]\nServerAdi=host,1433\n") << "host,1433";
+    }
+    void serverFromTheSettingsFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, server);
+        QTemporaryDir dir;
+        const QString path = content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
+        Program program(path);
+        QCOMPARE(program.fAktar.EditServer->text(), server);
+        QVERIFY(!QFile::exists(dir.filePath("yok.ini")));
+    }
+
+    void startValues() {
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        TfAktar& f = program.fAktar;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Veri Aktarımı  ( Excel --> Garvina )"));
+        QCOMPARE(f.size(), QSize(442, 288));
+        QCOMPARE(f.importKindIndex(), 0);
+        QCOMPARE(f.rgSeceneklerItems->checkedButton()->text(), QStringLiteral("Cari Tanımları Aktarımı"));
+        QStringList entries;
+        for (QAbstractButton* b : f.rgSeceneklerItems->buttons())
+            entries << b->text();
+        QCOMPARE(entries, (QStringList{"Cari Tanımları Aktarımı", "Stok Tanımları Aktarımı",
+                                       "İşçilik Tanımları", "Araç Tanımları Aktarımı",
+                                       "Satış Fiyatları Aktarımı"}));
+        QCOMPARE(f.rgSecenekler->title(), QStringLiteral("Aktarım Seçenekleri"));
+        QCOMPARE(f.EditUser->text(), QStringLiteral("GARVINA"));
+        QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(f.EditPassword->text(), QString());
+        QCOMPARE(f.dblcboxFirmalar->count(), 0);
+        QVERIFY(f.dblcboxFirmalar->isEditable());
+        QVERIFY(!f.pbAktar->isVisible());
+        QVERIFY(f.BitBtn1->font().bold());
+        QCOMPARE(f.bbtnFormat->text(), QStringLiteral("Gerekli &Excel Formatı"));
+        QCOMPARE(f.bbtnAktar->text(), QStringLiteral("&Aktar"));
+        QCOMPARE(f.bbtnKapat->text(), QStringLiteral("&Kapat"));
+        QCOMPARE(FileNameEdit::qtFilter("Excel Dosyası (*.xls)|*.xls"), QStringLiteral("Excel Dosyası (*.xls)"));
+        QVERIFY(!program.fSonuc.isVisible());
+    }
+
+    void controlsInPlace_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("rgSecenekler") << "rgSecenekler" << QRect(16, 16, 156, 211);
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(177, 16, 256, 211);
+        QTest::newRow("EditServer") << "EditServer" << QRect(80, 11, 161, 21);
+        QTest::newRow("EditUser") << "EditUser" << QRect(80, 35, 161, 21);
+        QTest::newRow("EditPassword") << "EditPassword" << QRect(80, 59, 161, 21);
+        QTest::newRow("BitBtn1") << "BitBtn1" << QRect(8, 84, 233, 25);
+        QTest::newRow("dblcboxFirmalar") << "dblcboxFirmalar" << QRect(8, 135, 233, 21);
+        QTest::newRow("rxfeKaynakDosya") << "rxfeKaynakDosya" << QRect(7, 178, 233, 22);
+        QTest::newRow("pbAktar") << "pbAktar" << QRect(16, 229, 409, 13);
+        QTest::newRow("bbtnFormat") << "bbtnFormat" << QRect(16, 246, 145, 25);
+        QTest::newRow("bbtnAktar") << "bbtnAktar" << QRect(224, 246, 97, 25);
+        QTest::newRow("bbtnKapat") << "bbtnKapat" << QRect(328, 246, 97, 25);
+        QTest::newRow("Label1") << "Label1" << QRect(8, 14, 0, 0);
+        QTest::newRow("Label2") << "Label2" << QRect(8, 38, 0, 0);
+        QTest::newRow("Label3") << "Label3" << QRect(8, 62, 0, 0);
+        QTest::newRow("lblFirmalar") << "lblFirmalar" << QRect(7, 120, 0, 0);
+        QTest::newRow("lblKaynakDosya") << "lblKaynakDosya" << QRect(7, 162, 0, 0);
+    }
+    void controlsInPlace() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        auto* control = program.fAktar.findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        if (geometry.width() == 0) // a label: sized to its text
+            QCOMPARE(control->pos(), geometry.topLeft());
+        else
+            QCOMPARE(control->geometry(), geometry);
+    }
+
+    void everyCaptionFits() {
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        QCOMPARE(garvina::testing::captionProblems(&program.fAktar), QStringList());
+        garvina::testing::saveScreenshot(program.fAktar, "fAktar");
+    }
+
+    void tabOrder() {
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        QCOMPARE(tabbedThrough(program.fAktar), (QStringList{"rgSecenekler", "rxfeKaynakDosya", "dblcboxFirmalar",
+                                                "EditServer", "EditUser", "EditPassword", "BitBtn1",
+                                                "bbtnFormat", "bbtnAktar", "bbtnKapat"}));
+        // the arrows choose within the option list
+        program.fAktar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program.fAktar));
+        program.fAktar.rgSeceneklerItems->button(0)->setFocus();
+        QTest::keyClick(program.fAktar.rgSeceneklerItems->button(0), Qt::Key_Down);
+        QCOMPARE(program.fAktar.importKindIndex(), 1);
+        QCOMPARE(tabbedThrough(program.fAktar).mid(0, 2), (QStringList{"rgSecenekler", "rxfeKaynakDosya"}));
+    }
+
+    // The system databases and FIRMA… are never listed; every press starts afresh.
+    void listing() {
+        QTemporaryDir folder;
+        for (const char* name : {"master", "tempdb", "model", "msdb", "FIRMA01", "firma_eski",
+                                 "Zeta", "alfa", "GARVINA_DEMO", "FIRM"})
+            QFile(folder.filePath(QString::fromLatin1(name) + ".sqlite")).open(QIODevice::WriteOnly);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        program.fAktar.EditServer->setText("sqlite:" + folder.path());
+        BoxRecorder boxes;
+        program.fAktar.BitBtn1->click();
+        QCOMPARE(program.listed(), (QStringList{"alfa", "FIRM", "GARVINA_DEMO", "Zeta"}));
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QCOMPARE(boxes.boxes[0].kind, BoxKind::Plain);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
+        QVERIFY(program.fAktar.dblcboxFirmalar->view()->isVisible());
+        program.fAktar.dblcboxFirmalar->hidePopup();
+        QCOMPARE(program.fAktar.focusWidget(), program.fAktar.dblcboxFirmalar);
+        QVERIFY(!program.fAktar.dbList.isOpen());
+
+        // a failed connection leaves an empty list, not the earlier one
+        program.fAktar.EditServer->setText("sqlite:" + folder.filePath("yok"));
+        program.fAktar.BitBtn1->click();
+        QCOMPARE(program.listed(), QStringList());
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
+        QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
+    }
+
+    void emptyServerStillConnects() {
+        QTemporaryDir folder;
+        QFile(folder.filePath("master.sqlite")).open(QIODevice::WriteOnly);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        program.fAktar.EditServer->setText("sqlite:" + folder.path());
+        BoxRecorder boxes;
+        program.fAktar.BitBtn1->click();
+        QCOMPARE(program.listed(), QStringList());
+        QCOMPARE(boxes.boxes.back().text, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
+        // and the import then refuses, even with a typed name
+        program.fAktar.dblcboxFirmalar->setEditText("master");
+        program.fAktar.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().text,
+                 QStringLiteral("Lütfen Sunucu ayarlarını kontrol edip. Sunucuya bağlanın!"));
+        QCOMPARE(program.fAktar.focusWidget(), program.fAktar.EditServer);
+    }
+
+    // The checks of "&Aktar" in their order, each ending the command with its message.
+    void importChecks_data() { addServerRows("checks"); }
+    void importChecks() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "gui");
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        TfAktar& f = program.fAktar;
+        program.connectTo(server);
+        BoxRecorder boxes(BoxAnswer::No);
+        f.BitBtn1->click();
+        f.dblcboxFirmalar->hidePopup();
+        QVERIFY(program.listed().contains(database));
+
+        f.dblcboxFirmalar->setEditText("");
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().text, QStringLiteral("Firma seçiniz!"));
+        QCOMPARE(f.focusWidget(), f.dblcboxFirmalar);
+
+        // the target is connected before the workbook is looked at
+        f.dblcboxFirmalar->setEditText("YOK_BOYLE_BIR_VERITABANI");
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
+        QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
+
+        f.dblcboxFirmalar->setEditText(database);
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Warning);
+        QCOMPARE(boxes.boxes.back().text, QStringLiteral("Lütfen Kaynak Dosyayı Seçiniz..."));
+        QVERIFY(!f.dbHEDEF.isOpen());
+
+        // "&Hayır" writes nothing and closes the connection
+        f.rgSeceneklerItems->button(2)->click();
+        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Confirmation);
+        QCOMPARE(boxes.boxes.back().title, QStringLiteral("Onay"));
+        QCOMPARE(boxes.boxes.back().text, QStringLiteral("Verileri Aktarmak İstediğinizden Emin misiniz?"));
+        QVERIFY(!f.dbHEDEF.isOpen());
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 0);
+    }
+
+    // A wrong password is reported before a missing workbook; fields changed after the listing
+    // are the ones the import uses.
+    void fieldsAtThePress_data() {
+        QTest::addColumn<TestServer>("server");
+        for (const TestServer& server : testServers())
+            if (server.engineName != u"sqlite")
+                newServerRow(server, "password");
+        if (testServers().size() == 1)
+            QSKIP("no server with a password");
+    }
+    void fieldsAtThePress() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "gui");
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        TfAktar& f = program.fAktar;
+        program.connectTo(server);
+        BoxRecorder boxes;
+        f.BitBtn1->click();
+        f.dblcboxFirmalar->setEditText(database);
+        f.EditPassword->setText("yanlis-parola");
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
+        QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
+        QVERIFY(!boxes.boxes.back().text.contains("yanlis-parola"));
+    }
+
+    // A whole labour import through the window: the result window shows the failed row and
+    // the count while the progress bar still stands; afterwards both are gone.
+    void wholeTransfer_data() { addServerRows("transfer"); }
+    void wholeTransfer() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "gui");
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        TfAktar& f = program.fAktar;
+        program.connectTo(server);
+        BoxRecorder boxes;
+        f.BitBtn1->click();
+        f.dblcboxFirmalar->setCurrentText(database);
+        f.rgSeceneklerItems->button(2)->click();
+        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
+        program.transfer();
+        QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
+        QCOMPARE(program.resultHeader, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+        QVERIFY(program.progressAtResult);
+        QVERIFY(!f.pbAktar->isVisible());
+        QVERIFY(!program.fSonuc.isVisible());
+        QVERIFY(!f.dbHEDEF.isOpen());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+    }
+
+    // A workbook that cannot be read ends the run: its error in the error box, the
+    // connection closed, the previous list kept.
+    void runEndedByAnError_data() { addServerRows("error"); }
+    void runEndedByAnError() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "gui");
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        TfAktar& f = program.fAktar;
+        program.connectTo(server);
+        BoxRecorder boxes;
+        f.BitBtn1->click();
+        f.dblcboxFirmalar->setCurrentText(database);
+        f.rgSeceneklerItems->button(2)->click();
+        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
+        program.transfer();
+        f.rxfeKaynakDosya->setFileName(dir.filePath("yok.xls"));
+        f.bbtnAktar->click();
+        QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
+        QVERIFY2(boxes.boxes.back().text.contains("yok.xls"), qPrintable(boxes.boxes.back().text));
+        QVERIFY(!f.dbHEDEF.isOpen());
+        QVERIFY(!f.pbAktar->isVisible());
+        QCOMPARE(program.fSonuc.lboxAktarilmayanlar->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestAktar)
+#include "tst_aktar.moc"
