@@ -5,50 +5,15 @@
 
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace garvina;
 using namespace garvina::test;
 
 namespace {
 
-// A socket on 127.0.0.1 that takes connections into its backlog and never answers them.
-class SilentListener {
-public:
-    SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(fd_, 4);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-    int port() const { return port_; }
+const QString secret = QStringLiteral("Gizli-Parola-7");
 
-private:
-    int fd_;
-    int port_ = 0;
-};
-
-// The message of a failed open through FreeTDS; the empty text when it opened.
-QString openError(const QString& server, const EngineSettings& settings = {}) {
-    Database db(QStringLiteral("dbList"), settings);
-    db.params() = Database::paramLines(server, QStringLiteral("master"), QStringLiteral("sa"),
-                                       QStringLiteral("Gizli-Parola-7"));
-    try {
-        db.open();
-    } catch (const DatabaseError& error) {
-        return error.message();
-    }
-    return {};
+QString openThroughFreeTds(const QString& server, const EngineSettings& settings = {}) {
+    return openError(server, QStringLiteral("master"), QStringLiteral("sa"), secret, settings);
 }
 
 } // namespace
@@ -112,19 +77,19 @@ private slots:
     }
 
     void closedPortFailsAtOnce() {
-        const QString error = openError(QStringLiteral("127.0.0.1,%1").arg(closedLocalPort()));
+        const QString error = openThroughFreeTds(QStringLiteral("127.0.0.1,%1").arg(closedLocalPort()));
         QVERIFY2(error.contains(QLatin1StringView("Adaptive Server is unavailable or does not exist")),
                  qPrintable(error));
-        QVERIFY(!error.contains(QLatin1StringView("Gizli-Parola-7")));
+        QVERIFY(!error.contains(secret));
     }
 
     void silentServerFailsAfterLoginTimeout() {
-        const SilentListener listener;
+        const LocalSocket silent(true);
         EngineSettings settings;
         settings.loginTimeoutSeconds = 2;
-        const QString error = openError(QStringLiteral("127.0.0.1,%1").arg(listener.port()), settings);
+        const QString error = openThroughFreeTds(QStringLiteral("127.0.0.1,%1").arg(silent.port()), settings);
         QVERIFY2(error.contains(QLatin1StringView("Timeout expired")), qPrintable(error));
-        QVERIFY(!error.contains(QLatin1StringView("Gizli-Parola-7")));
+        QVERIFY(!error.contains(secret));
     }
 };
 
