@@ -45,6 +45,8 @@ QStringList Query::parameterNames() const {
 }
 
 const QVariant& Query::slot(const QString& name) const {
+    if (const auto exact = params_.find(name); exact != params_.end())
+        return exact->second;
     for (const auto& [written, value] : params_)
         if (sameName(written, name))
             return value;

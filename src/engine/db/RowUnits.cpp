@@ -100,11 +100,18 @@ bool RowUnits::control(const QString& sql, QString* error) {
             *error = detail::notOpenText();
         return false;
     }
-    QSqlQuery query(database_.connection());
-    if (query.exec(sql))
+    if (controlsFor_ != database_.openCount()) {
+        controls_.clear();
+        controlsFor_ = database_.openCount();
+    }
+    const auto [control, added] = controls_.try_emplace(sql, database_.connection());
+    QSqlQuery& query = control->second;
+    if ((!added || query.prepare(sql)) && query.exec())
         return true;
     if (error)
         *error = detail::errorText(query.lastError());
+    if (added)
+        controls_.erase(control);
     return false;
 }
 

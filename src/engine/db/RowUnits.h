@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
-
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace garvina {
 
@@ -39,6 +40,9 @@ private:
     bool batching_ = false;
     bool inTransaction_ = false;
     QElapsedTimer sinceCommit_;
+    // Prepared once per connection: each unit on SQLite runs two of them.
+    std::map<QString, QSqlQuery> controls_;
+    int controlsFor_ = 0; // the Database::openCount() they were prepared on
 };
 
 } // namespace garvina
