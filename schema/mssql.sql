@@ -1,5 +1,5 @@
 -- The product tables the importers write, for Microsoft SQL Server.
--- Text lengths are the widths the importers write; NVARCHAR keeps Turkish letters whatever
+-- Text lengths are the widths the importers write. NVARCHAR keeps Turkish letters whatever
 -- the database's collation. Kept column for column in step with sqlite.sql and postgresql.sql.
 
 CREATE TABLE CARI (

@@ -1,5 +1,5 @@
 -- The product tables the importers write, for the embedded engine (SQLite).
--- Text lengths are the widths the importers write; SQLite does not enforce a declared
+-- Text lengths are the widths the importers write. SQLite does not enforce a declared
 -- length, so each is also a CHECK, and an over-long text is refused as a server refuses it.
 -- Kept column for column in step with postgresql.sql and mssql.sql.
 

@@ -156,16 +156,32 @@ QVariant selectValue(Database& database, const QString& sql) {
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
 
-int closedLocalPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+QString openError(const QString& server, const QString& database, const QString& user,
+                  const QString& password, const EngineSettings& settings) {
+    Database db(QStringLiteral("dbList"), settings);
+    db.params() = Database::paramLines(server, database, user, password);
+    try {
+        db.open();
+    } catch (const DatabaseError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+LocalSocket::LocalSocket(bool listening) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+    if (listening)
+        ::listen(fd_, 4);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
 }
+
+LocalSocket::~LocalSocket() { ::close(fd_); }
+
+int closedLocalPort() { return LocalSocket(false).port(); }
 
 } // namespace garvina::test

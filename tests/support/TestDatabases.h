@@ -48,6 +48,24 @@ QList<QVariantList> selectRows(Database& database, const QString& sql);
 // The first field of the first row, or a null QVariant when there is no row.
 QVariant selectValue(Database& database, const QString& sql);
 
+// The message of a failed open with these four lines; the empty text when it opened.
+QString openError(const QString& server, const QString& database, const QString& user,
+                  const QString& password, const EngineSettings& settings = {});
+
+// A TCP socket on a free port of 127.0.0.1. A listening one takes connections into its
+// backlog and never answers them: a server that hangs.
+class LocalSocket {
+public:
+    explicit LocalSocket(bool listening);
+    ~LocalSocket();
+    LocalSocket(const LocalSocket&) = delete;
+    LocalSocket& operator=(const LocalSocket&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 // A TCP port on 127.0.0.1 where nothing listens (just bound and released).
 int closedLocalPort();
 

@@ -74,10 +74,10 @@ void RowUnits::runInBatch(const std::function<void()>& statements, bool atomic) 
 }
 
 void RowUnits::runInSavepoint(const std::function<void()>& statements) {
-    controlPreparedOrThrow(savepoint_, QStringLiteral("SAVEPOINT ") + savepoint);
+    controlOrThrow(QStringLiteral("SAVEPOINT ") + savepoint);
     try {
         statements();
-        controlPreparedOrThrow(release_, QStringLiteral("RELEASE ") + savepoint);
+        controlOrThrow(QStringLiteral("RELEASE ") + savepoint);
     } catch (...) {
         undoUnit();
         throw;
@@ -85,8 +85,8 @@ void RowUnits::runInSavepoint(const std::function<void()>& statements) {
 }
 
 void RowUnits::undoUnit() {
-    controlPrepared(rollbackTo_, QStringLiteral("ROLLBACK TO ") + savepoint) &&
-        controlPrepared(release_, QStringLiteral("RELEASE ") + savepoint);
+    control(QStringLiteral("ROLLBACK TO ") + savepoint) &&
+        control(QStringLiteral("RELEASE ") + savepoint);
 }
 
 void RowUnits::runInTransaction(const std::function<void()>& statements) {
@@ -114,40 +114,19 @@ bool RowUnits::control(const QString& sql, QString* error) {
             *error = detail::notOpenText();
         return false;
     }
-    QSqlQuery query(database_.connection());
-    if (query.exec(sql))
+    if (controlsFor_ != database_.openCount()) {
+        controls_.clear();
+        controlsFor_ = database_.openCount();
+    }
+    const auto [control, added] = controls_.try_emplace(sql, database_.connection());
+    QSqlQuery& query = control->second;
+    if ((!added || query.prepare(sql)) && query.exec())
         return true;
     if (error)
         *error = detail::errorText(query.lastError());
+    if (added)
+        controls_.erase(control);
     return false;
-}
-
-bool RowUnits::controlPrepared(QSqlQuery& query, const QString& sql, QString* error) {
-    if (!database_.isOpen()) {
-        if (error)
-            *error = detail::notOpenText();
-        return false;
-    }
-    if (query.lastQuery() != sql) {
-        query = QSqlQuery(database_.connection());
-        if (!query.prepare(sql)) {
-            if (error)
-                *error = detail::errorText(query.lastError());
-            query = QSqlQuery();
-            return false;
-        }
-    }
-    if (query.exec())
-        return true;
-    if (error)
-        *error = detail::errorText(query.lastError());
-    return false;
-}
-
-void RowUnits::controlPreparedOrThrow(QSqlQuery& query, const QString& sql) {
-    QString error;
-    if (!controlPrepared(query, sql, &error))
-        throw DatabaseError(error);
 }
 
 void RowUnits::controlOrThrow(const QString& sql) {

@@ -2,10 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace garvina {
 
@@ -37,17 +37,14 @@ private:
     // Runs a statement of transaction control; false when the database refused it.
     bool control(const QString& sql, QString* error = nullptr);
     void controlOrThrow(const QString& sql);
-    // The savepoint statements run once a row: prepared once.
-    bool controlPrepared(QSqlQuery& query, const QString& sql, QString* error = nullptr);
-    void controlPreparedOrThrow(QSqlQuery& query, const QString& sql);
 
     Database& database_;
     bool batching_ = false;
     bool inTransaction_ = false;
     QElapsedTimer sinceCommit_;
-    QSqlQuery savepoint_;
-    QSqlQuery release_;
-    QSqlQuery rollbackTo_;
+    // Prepared once per connection: each unit on SQLite runs two of them.
+    std::map<QString, QSqlQuery> controls_;
+    int controlsFor_ = 0; // the Database::openCount() they were prepared on
 };
 
 } // namespace garvina

@@ -2,41 +2,19 @@
 
 #include "db/EngineParts.h"
 
+#include <QRegularExpression>
+
 namespace garvina {
 
 namespace {
 
-struct ServerAddress {
-    QString host;
-    QString instance;
-    QString port;
-};
-
-bool isThisMachine(const QString& host) {
-    return host == u'.' || host.compare(QLatin1StringView("(local)"), Qt::CaseInsensitive) == 0;
-}
-
-bool isDigits(const QString& text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// "host", "host\INSTANCE", "host,PORT".
-ServerAddress addressOf(const QString& server) {
-    ServerAddress address{server, {}, {}};
-    const qsizetype comma = address.host.lastIndexOf(u',');
-    if (comma >= 0 && isDigits(address.host.mid(comma + 1))) {
-        address.port = address.host.mid(comma + 1);
-        address.host.truncate(comma);
-    }
-    const qsizetype backslash = address.host.indexOf(u'\\');
-    if (backslash >= 0) {
-        address.instance = address.host.mid(backslash + 1);
-        address.host.truncate(backslash);
-    }
-    if (isThisMachine(address.host))
-        address.host = QStringLiteral("localhost");
-    return address;
+// "." and "(local)" before an optional "\INSTANCE" or ",PORT" mean this machine.
+QString serverAttribute(const QString& server) {
+    static const QRegularExpression hostPart(QStringLiteral("^[^\\\\,]*"));
+    const QString host = hostPart.match(server).captured();
+    const bool thisMachine =
+        host == u'.' || host.compare(QLatin1StringView("(local)"), Qt::CaseInsensitive) == 0;
+    return thisMachine ? QStringLiteral("localhost") + server.mid(host.size()) : server;
 }
 
 QString braced(QString value) {
@@ -48,20 +26,21 @@ QString braced(QString value) {
 
 QString odbcConnectionString(const QString& server, const QString& database, const QString& user,
                              const QString& password, const EngineSettings& settings) {
-    const ServerAddress address = addressOf(server);
     const QString driver =
         settings.odbcDriver.isEmpty() ? EngineSettings{}.odbcDriver : settings.odbcDriver;
-    QString host = address.host;
-    if (!address.instance.isEmpty())
-        host += u'\\' + address.instance;
-    QStringList attributes = {QStringLiteral("DRIVER=") + braced(driver),
-                              QStringLiteral("SERVER=") + braced(host)};
-    if (!address.port.isEmpty())
-        attributes << QStringLiteral("PORT=") + braced(address.port);
-    attributes << QStringLiteral("DATABASE=") + braced(database)
-               << QStringLiteral("UID=") + braced(user) << QStringLiteral("PWD=") + braced(password)
-               << QStringLiteral("ClientCharset={UTF-8}");
-    return attributes.join(u';');
+    const QStringList attributes = {
+        QStringLiteral("DRIVER=") + braced(driver),
+        QStringLiteral("SERVER=") + braced(serverAttribute(server)),
+        QStringLiteral("DATABASE=") + braced(database),
+        QStringLiteral("UID=") + braced(user),
+        QStringLiteral("PWD=") + braced(password),
+        // Left to choose, FreeTDS tries the Sybase protocol after a login timeout and then
+        // never returns; SQL Server answers a 7.4 login with the version it speaks.
+        QStringLiteral("TDS_Version={7.4}"),
+        QStringLiteral("ClientCharset={UTF-8}"),
+    };
+    // The closing ";": FreeTDS 1.3 misreads a braced value that ends the string.
+    return attributes.join(u';') + u';';
 }
 
 namespace detail {

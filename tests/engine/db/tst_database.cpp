@@ -14,19 +14,6 @@ Q_DECLARE_METATYPE(garvina::Engine)
 
 namespace {
 
-// The message of a failed open; the empty text when it opened.
-QString openError(const QString& server, const QString& database, const QString& user,
-                  const QString& password) {
-    Database db(QStringLiteral("dbList"));
-    db.params() = Database::paramLines(server, database, user, password);
-    try {
-        db.open();
-    } catch (const DatabaseError& error) {
-        return error.message();
-    }
-    return {};
-}
-
 void addFailureColumns() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("database");

@@ -12,20 +12,22 @@ using namespace garvina::test;
 
 namespace {
 
-// A run's target database and a second connection that sees only what is committed.
+// A run's target database with one long-lived statement, as the import window holds it,
+// and a second connection that sees only what is committed.
 struct Target {
     TestServer server;
     QString name;
     std::unique_ptr<Database> db;
+    Query insertCari;
 
     explicit Target(const TestServer& s)
         : server(s), name(createCompanyDatabase(s, QStringLiteral("units"))),
-          db(openDatabase(s, name, QStringLiteral("DBHEDEF"))) {}
+          db(openDatabase(s, name, QStringLiteral("DBHEDEF"))),
+          insertCari(*db, QStringLiteral("INSERT INTO CARI(CARI_KOD) VALUES(:CariKod)")) {}
 
     void insert(const QString& code) {
-        Query query(*db, QStringLiteral("INSERT INTO CARI(CARI_KOD) VALUES(:CariKod)"));
-        query.setText(QStringLiteral("CariKod"), code);
-        query.execSql();
+        insertCari.setText(QStringLiteral("CariKod"), code);
+        insertCari.execSql();
     }
     // The codes of CARI as another connection sees them, in order.
     QStringList committed() const {
