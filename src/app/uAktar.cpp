@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -251,7 +252,17 @@ void TfAktar::AlisFiyatAktar(const QString& path) { runKind(*importKind(4), path
 
 void TfAktar::runKind(const ImportKind& kind, const QString& path) {
     RunServices services{dbHEDEF, regional_, progress_, *fSonuc, cursor_};
+    running_ = true;
+    const auto done = qScopeGuard([this] { running_ = false; });
     runImport(kind, path, services);
+}
+
+// A run lets the desktop's requests through to stay responsive; closing waits until it ends.
+void TfAktar::closeEvent(QCloseEvent* event) {
+    if (running_)
+        event->ignore();
+    else
+        FixedDialog::closeEvent(event);
 }
 
 void TfAktar::bbtnFormatClick() {

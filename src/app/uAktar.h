@@ -79,6 +79,9 @@ public:
     TfSonuc* fSonuc = nullptr;
     QPointer<TfFormat> fFormat;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createOptions();
     void tabOnlyToChosenEntry();
@@ -96,6 +99,7 @@ private:
     Regional regional_;
     ProgressBarSink progress_; // the run's progress, on pbAktar
     ApplicationCursor cursor_;
+    bool running_ = false;
 };
 
 } // namespace garvina

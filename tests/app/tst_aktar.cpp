@@ -65,6 +65,8 @@ struct Program {
                 resultCount = fSonuc.lblAdet->text();
                 resultHeader = fSonuc.lblAciklama->text();
                 progressAtResult = fAktar.pbAktar->isVisible();
+                fAktar.close(); // as the desktop would ask, while the run still holds the window
+                openDuringRun = fAktar.isVisible();
                 fSonuc.bbtnKapat->click();
             }
         });
@@ -78,6 +80,7 @@ struct Program {
     QString resultCount;
     QString resultHeader;
     bool progressAtResult = false;
+    bool openDuringRun = false;
 };
 
 const Rows labour = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"},
@@ -348,6 +351,7 @@ private slots:
         QCOMPARE(program.resultCount, QStringLiteral("2"));
         QCOMPARE(program.resultHeader, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         QVERIFY(program.progressAtResult);
+        QVERIFY(program.openDuringRun);
         QVERIFY(!f.pbAktar->isVisible());
         QVERIFY(!program.fSonuc.isVisible());
         QVERIFY(!f.dbHEDEF.isOpen());
