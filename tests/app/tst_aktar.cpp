@@ -193,11 +193,32 @@ private slots:
             QCOMPARE(control->geometry(), geometry);
     }
 
+    // Each caption fits its control, in the dialog font and in both substitutes; the
+    // substitute at the original font's size would not.
+    void everyCaptionFits_data() {
+        QTest::addColumn<QString>("family"); // empty: the dialog font
+        QTest::addColumn<int>("pixels");     // 0: as the substitution chooses
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("dialog font") << "" << 0 << true;
+        QTest::newRow("Liberation Sans") << "Liberation Sans" << 0 << true;
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans" << 0 << true;
+        QTest::newRow("Liberation Sans at 14 px is too wide") << "Liberation Sans" << 14 << false;
+    }
     void everyCaptionFits() {
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(bool, fits);
+        QFont font = garvina::testing::fontOfFamily(family);
+        if (font.pixelSize() <= 0)
+            QSKIP("font not installed");
+        if (pixels)
+            font.setPixelSize(pixels);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
-        QCOMPARE(garvina::testing::captionProblems(&program.fAktar), QStringList());
-        garvina::testing::saveScreenshot(program.fAktar, "fAktar");
+        garvina::testing::refit(program.fAktar, font);
+        const QStringList problems = garvina::testing::captionProblems(&program.fAktar);
+        QVERIFY2(problems.isEmpty() == fits, qPrintable(problems.join(u';')));
+        garvina::testing::saveScreenshot(program.fAktar, "fAktar-" + QString(QTest::currentDataTag()));
     }
 
     void tabOrder() {

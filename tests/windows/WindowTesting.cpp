@@ -1,6 +1,10 @@
 #include "WindowTesting.h"
 
+#include "Controls.h"
+#include "DialogFont.h"
+
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -142,6 +146,22 @@ void saveScreenshot(QWidget& window, const QString& name) {
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void refit(QWidget& window, const QFont& font) {
+    window.setFont(font);
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            setLabelText(label, label->text());
+    }
+}
+
+QFont fontOfFamily(const QString& family) {
+    if (family.isEmpty())
+        return dialogFont();
+    if (!QFontDatabase::families().contains(family))
+        return {};
+    return substituteFont(family);
 }
 
 } // namespace garvina::testing

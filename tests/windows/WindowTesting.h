@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFont;
 class QWidget;
 
 namespace garvina::testing {
@@ -13,6 +14,12 @@ namespace garvina::testing {
 // Where a caption of the window does not fit its control, or a label runs into another
 // control or out of its parent: one description per problem, empty when all fit.
 QStringList captionProblems(const QWidget* window);
+
+// The window in another font, its labels sized to their texts again.
+void refit(QWidget& window, const QFont& font);
+// The dialog font for an empty family, else that family at the size the substitution would
+// choose for it; a font of pixel size -1 where the family is not installed.
+QFont fontOfFamily(const QString& family);
 
 // Saves window.grab() as NAME.png into $GARVINA_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget& window, const QString& name);
