@@ -54,6 +54,19 @@ struct Program {
             names << fAktar.dblcboxFirmalar->itemText(i);
         return names;
     }
+    // As a user would: connects, picks a new company database, the labour kind and the
+    // workbook, and transfers. Returns the database's name.
+    QString transferLabour(const TestServer& server, const QString& workbook) {
+        const QString database = createCompanyDatabase(server, "gui");
+        connectTo(server);
+        fAktar.BitBtn1->click();
+        fAktar.dblcboxFirmalar->hidePopup();
+        fAktar.dblcboxFirmalar->setCurrentText(database);
+        fAktar.rgSeceneklerItems->button(2)->click();
+        fAktar.rxfeKaynakDosya->setFileName(workbook);
+        transfer();
+        return database;
+    }
     // Presses "&Aktar"; the result window, once it shows, is read and closed.
     void transfer() {
         QTimer watch;
@@ -357,17 +370,11 @@ private slots:
     void wholeTransfer_data() { addServerRows("transfer"); }
     void wholeTransfer() {
         QFETCH(TestServer, server);
-        const QString database = createCompanyDatabase(server, "gui");
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         TfAktar& f = program.fAktar;
-        program.connectTo(server);
         BoxRecorder boxes;
-        f.BitBtn1->click();
-        f.dblcboxFirmalar->setCurrentText(database);
-        f.rgSeceneklerItems->button(2)->click();
-        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
-        program.transfer();
+        const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
         QCOMPARE(program.resultCount, QStringLiteral("2"));
         QCOMPARE(program.resultHeader, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
@@ -386,17 +393,11 @@ private slots:
     void runEndedByAnError_data() { addServerRows("error"); }
     void runEndedByAnError() {
         QFETCH(TestServer, server);
-        const QString database = createCompanyDatabase(server, "gui");
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         TfAktar& f = program.fAktar;
-        program.connectTo(server);
         BoxRecorder boxes;
-        f.BitBtn1->click();
-        f.dblcboxFirmalar->setCurrentText(database);
-        f.rgSeceneklerItems->button(2)->click();
-        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
-        program.transfer();
+        const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         f.rxfeKaynakDosya->setFileName(dir.filePath("yok.xls"));
         f.bbtnAktar->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
