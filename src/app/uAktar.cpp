@@ -185,6 +185,7 @@ void TfAktar::BitBtn1Click() {
     try {
         const ClosesOnExit closes(dbList);
         dblcboxFirmalar->addItems(dbList.databaseNames());
+        dblcboxFirmalar->setCurrentIndex(-1); // the user picks; nothing is chosen for them
     } catch (const Error& e) {
         showError(this, e.message());
         return;

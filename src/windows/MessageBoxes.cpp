@@ -62,9 +62,12 @@ BoxAnswer ask(QWidget* parent, const ShownBox& box) {
                        parent);
     // Plain text keeps the leading and doubled blanks that rich text would fold.
     dialog.setTextFormat(Qt::PlainText);
-    // Room above the first line for the marks over its capitals (the dot of "İ").
-    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    // Room above the first line for the marks over its capitals (the dot of "İ"); selectable
+    // text would be drawn line by line, each clipped to its line, dot and all.
+    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         label->setContentsMargins(0, 2, 0, 0);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
     if (box.kind != BoxKind::Confirmation) {
         dialog.setEscapeButton(dialog.addButton(tamam, QMessageBox::AcceptRole));
         dialog.exec();

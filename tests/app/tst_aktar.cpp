@@ -261,6 +261,7 @@ private slots:
         BoxRecorder boxes;
         program.fAktar.BitBtn1->click();
         QCOMPARE(program.listed(), (QStringList{"alfa", "FIRM", "GARVINA_DEMO", "Zeta"}));
+        QCOMPARE(program.fAktar.dblcboxFirmalar->currentText(), QString());
         QCOMPARE(boxes.boxes.size(), size_t(1));
         QCOMPARE(boxes.boxes[0].kind, BoxKind::Plain);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
