@@ -1,5 +1,7 @@
 #include "FileNameEdit.h"
 
+#include "SaveDialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,18 +27,10 @@ QString FileNameEdit::fileName() const { return edit_->text(); }
 
 void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
 
-QString FileNameEdit::qtFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0)
-        return filter;
-    const QString caption = filter.left(bar);
-    const QString patterns = filter.mid(bar + 1).replace(u';', u' ');
-    return caption.contains(u'(') ? caption : caption + QStringLiteral(" (") + patterns + u')';
-}
-
 void FileNameEdit::browse() {
     const QString start = fileName().isEmpty() ? QString() : QFileInfo(fileName()).absolutePath();
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, qtFilter(filter_));
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), start, nameFilters(filter_).join(QStringLiteral(";;")));
     if (!chosen.isEmpty())
         setFileName(chosen);
 }

@@ -13,16 +13,15 @@ class FileNameEdit : public QWidget {
     Q_OBJECT
 
 public:
-    // filter in the "Caption (*.ext)|*.ext" form; shown by the browse dialog as one file type.
+    // filter in the "Caption (*.ext)|*.ext" form, as the save dialog takes it; the browse dialog
+    // shows it as one file type.
     explicit FileNameEdit(const QString& filter, QWidget* parent = nullptr);
 
     QString fileName() const;
+    const QString& filter() const { return filter_; }
     void setFileName(const QString& name);
     QLineEdit* edit() const { return edit_; }
     QToolButton* browseButton() const { return browse_; }
-
-    // The filter in the form the Qt file dialog takes: "Caption (*.ext)".
-    static QString qtFilter(const QString& filter);
 
 private:
     void browse();

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(f.bbtnFormat->text(), QStringLiteral("Gerekli &Excel Formatı"));
         QCOMPARE(f.bbtnAktar->text(), QStringLiteral("&Aktar"));
         QCOMPARE(f.bbtnKapat->text(), QStringLiteral("&Kapat"));
-        QCOMPARE(FileNameEdit::qtFilter("Excel Dosyası (*.xls)|*.xls"), QStringLiteral("Excel Dosyası (*.xls)"));
+        QCOMPARE(f.rxfeKaynakDosya->filter(), QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
         QVERIFY(!program.fSonuc.isVisible());
     }
 
