@@ -86,8 +86,11 @@ void checkImportOptions(CommandLineOptions& o) {
 
 } // namespace
 
-// Qt's own options ("-platform", "-style") start with one dash and open the window.
+// Qt's own options ("-platform offscreen", "-style fusion") start with one dash and open the
+// window; ours start with two, or the arguments begin with a workbook.
 bool wantsCommandLine(const QStringList& arguments) {
+    if (!arguments.isEmpty() && !arguments.front().startsWith(u'-'))
+        return true;
     for (const QString& argument : arguments)
         if (argument.startsWith(QStringLiteral("--")) || argument == u"-h")
             return true;

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "TestDatabases.h"
 #include "XlsFixture.h"
 
@@ -56,6 +57,23 @@ private slots:
         QVERIFY(r.out.contains("GARVINA_PASSWORD"));
     }
 
+    // The window opens without arguments, or with the toolkit's own; anything else is ours.
+    void commandLineOrWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("nothing") << QStringList() << false;
+        QTest::newRow("toolkit options") << QStringList{"-platform", "offscreen"} << false;
+        QTest::newRow("help") << QStringList{"--help"} << true;
+        QTest::newRow("-h") << QStringList{"-h"} << true;
+        QTest::newRow("a workbook alone") << QStringList{"kitap.xls"} << true;
+        QTest::newRow("toolkit and ours") << QStringList{"-style", "fusion", "--list-databases"} << true;
+    }
+    void commandLineOrWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, commandLine);
+        QCOMPARE(wantsCommandLine(arguments), commandLine);
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown option") << QStringList{"--fast"};
@@ -64,6 +82,7 @@ private slots:
         QTest::newRow("no kind") << QStringList{"--database", "D", "a.xls"};
         QTest::newRow("no database") << QStringList{"--kind", "cari", "a.xls"};
         QTest::newRow("no workbook") << QStringList{"--database", "D", "--kind", "cari"};
+        QTest::newRow("a workbook alone") << QStringList{"kitap.xls"};
         QTest::newRow("two workbooks") << QStringList{"--database", "D", "--kind", "0", "a.xls", "b.xls"};
         QTest::newRow("option without value") << QStringList{"--database"};
         QTest::newRow("password on the command line")
