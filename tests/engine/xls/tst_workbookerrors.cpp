@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -108,6 +109,8 @@ void TestWorkbookErrors::files_data() {
     QTest::newRow("missing") << path("yok.xls") << "bulunamadı";
     QDir(dir_.path()).mkdir("klasor.xls");
     QTest::newRow("directory") << path("klasor.xls") << "bir dosya değil, bir klasör";
+    if (QFileInfo(QStringLiteral("/dev/null")).exists())
+        QTest::newRow("device") << QStringLiteral("/dev/null") << "bir dosya değil";
 
     const QList<std::pair<const char*, QByteArray>> files{
         {"bos.xls", {}},
