@@ -63,25 +63,56 @@ QByteArray oldWorksheet(const OldVersion& v) {
     return s.bytes();
 }
 
-// A BIFF8 workbook of one sheet whose cells are the given shared strings in column A.
-QByteArray biff8Book(const QList<QByteArray>& sstFragments, int strings) {
-    const auto globals = [&](quint32 sheetOffset) {
+using Records = QList<std::pair<quint16, QByteArray>>;
+
+QByteArray bofBody(quint16 version, quint16 type) {
+    return version == 0x0600 ? biff8Bof(type) : u16(version) + u16(type) + u16(0x0DBB) + u16(0x07CC);
+}
+
+// A BIFF5 or BIFF8 workbook of one sheet "Sayfa": globals, then the sheet's records.
+QByteArray bookStream(quint16 version, const Records& globals, const Records& sheet) {
+    const QByteArray name = version == 0x0600 ? u8(5) + u8(0) + "Sayfa" : u8(5) + "Sayfa";
+    const auto globalsAt = [&](quint32 sheetOffset) {
         BiffStream s;
-        s.record(0x0809, biff8Bof(0x0005));
-        s.record(0x0085, u32(sheetOffset) + u8(0) + u8(0) + u8(5) + u8(0) + "Sayfa");
-        s.record(0x00FC, sstFragments.first());
-        for (const QByteArray& more : sstFragments.sliced(1))
-            s.record(0x003C, more);
+        s.record(0x0809, bofBody(version, 0x0005));
+        s.record(0x0085, u32(sheetOffset) + u8(0) + u8(0) + name);
+        for (const auto& [id, body] : globals)
+            s.record(id, body);
         s.record(0x000A, {});
         return s.bytes();
     };
-    BiffStream sheet;
-    sheet.record(0x0809, biff8Bof(0x0010));
+    BiffStream cells;
+    cells.record(0x0809, bofBody(version, 0x0010));
+    for (const auto& [id, body] : sheet)
+        cells.record(id, body);
+    cells.record(0x000A, {});
+    return globalsAt(quint32(globalsAt(0).size())) + cells.bytes();
+}
+
+// The shared strings, as an SST record and its CONTINUE records, in column A.
+QByteArray sharedStringsBook(const QList<QByteArray>& sstFragments, int strings) {
+    Records globals{{0x00FC, sstFragments.first()}};
+    for (const QByteArray& more : sstFragments.sliced(1))
+        globals.append({0x003C, more});
+    Records sheet;
     for (int i = 0; i < strings; ++i)
-        sheet.record(0x00FD, u16(quint16(i)) + u16(0) + u16(15) + u32(quint32(i)));
-    sheet.record(0x000A, {});
-    const QByteArray head = globals(0);
-    return globals(quint32(head.size())) + sheet.bytes();
+        sheet.append({0x00FD, u16(quint16(i)) + u16(0) + u16(15) + u32(quint32(i))});
+    return bookStream(0x0600, globals, sheet);
+}
+
+QByteArray address(quint16 column) { return u16(0) + u16(column) + u16(15); }
+
+// LABEL and RSTRING, the text records other writers than Excel use, with formatting runs.
+QByteArray textRecordsBook(quint16 version) {
+    const bool biff8 = version == 0x0600;
+    const auto text = [&](const QString& t) {
+        return biff8 ? u16(quint16(t.size())) + u8(1) + utf16(t) : u16(quint16(t.size())) + cp1254(t);
+    };
+    const QByteArray runs = biff8 ? u16(1) + u16(0) + u16(1) : u8(1) + u8(0) + u8(1);
+    return bookStream(version, {{0x0042, u16(biff8 ? 1200 : 1254)}},
+                      {{0x0204, address(0) + text("Çiğdem")},
+                       {0x00D6, address(1) + text("Işık") + runs},
+                       {0x0204, address(2) + text("")}});
 }
 
 } // namespace
@@ -93,6 +124,8 @@ private slots:
     void oldWorksheets_data();
     void oldWorksheets();
     void sharedStringsSplit();
+    void textRecords_data();
+    void textRecords();
 };
 
 void TestBiffStreams::oldWorksheets_data() {
@@ -128,10 +161,25 @@ void TestBiffStreams::sharedStringsSplit() {
         u8(0x01) + utf16("şğ") + u16(3) + u8(0x00),
         u8(0x00) + "xyz" + u16(3) + u8(0x00) + "son",
     };
-    const Workbook book = Workbook::fromBytes(biff8Book(sst, 5), QStringLiteral("sst.xls"));
+    const Workbook book = Workbook::fromBytes(sharedStringsBook(sst, 5), QStringLiteral("sst.xls"));
     const QStringList expected{"Ağaç", "Şube", "abcdefşğ", "xyz", "son"};
     for (int row = 1; row <= expected.size(); ++row)
         QCOMPARE(book.firstWorksheet().value(row, 1), CellValue::fromText(expected[row - 1]));
+}
+
+void TestBiffStreams::textRecords_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::newRow("BIFF8") << textRecordsBook(0x0600);
+    QTest::newRow("BIFF5") << textRecordsBook(0x0500);
+}
+
+void TestBiffStreams::textRecords() {
+    QFETCH(QByteArray, stream);
+    const Workbook book = Workbook::fromBytes(stream, QStringLiteral("metin.xls"));
+    QCOMPARE(book.sheetNames(), QStringList{"Sayfa"});
+    QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromText("Çiğdem"));
+    QCOMPARE(book.firstWorksheet().value(1, 2), CellValue::fromText("Işık"));
+    QCOMPARE(book.firstWorksheet().value(1, 3), CellValue::fromText(""));
 }
 
 QTEST_GUILESS_MAIN(TestBiffStreams)

@@ -49,6 +49,8 @@ QList<Case> plainCases() {
         {"#N/A", Cell::error(CellValue::ErrorNA), error(CellValue::ErrorNA)},
         {"formatted blank", Cell::blank(), CellValue()},
         {"no record", Cell(), CellValue()},
+        {"formatted blanks side by side", Cell::blank(), CellValue()},
+        {"formatted blanks side by side, second", Cell::blank(), CellValue()},
         {"text after a gap", "son", text("son")},
     };
 }
