@@ -38,6 +38,7 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("dates1904"), book.dates1904},
                        {QStringLiteral("codepage"), book.codepage},
                        {QStringLiteral("active"), book.activeSheet},
+                       {QStringLiteral("encrypted"), book.encrypted},
                        {QStringLiteral("sheets"), sheets}};
 }
 
@@ -51,6 +52,12 @@ Cell::Cell(const char* text) : Cell(QString::fromUtf8(text)) {}
 Cell::Cell(const QString& text) : json_(typed("s", text)) {}
 Cell::Cell(double number) : json_(typed("n", number)) {}
 Cell::Cell(int number) : Cell(double(number)) {}
+
+Cell Cell::withFormat(const QString& format) const {
+    QJsonObject json = json_;
+    json.insert(QStringLiteral("fmt"), format);
+    return Cell(json);
+}
 
 Cell Cell::text(const QString& text) { return Cell(text); }
 Cell Cell::number(double value, const QString& format) {

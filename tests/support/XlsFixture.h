@@ -32,6 +32,9 @@ public:
     static Cell formulaBoolean(bool cached);
     static Cell formulaError(quint8 code);
 
+    // The same cell shown in a number format of its own (a formula's date, say).
+    Cell withFormat(const QString& format) const;
+
     const QJsonObject& json() const { return json_; }
 
 private:
@@ -52,6 +55,7 @@ struct Book {
     int biff = 8;                 // 8, or 5 for Excel 5/95 with 8-bit strings
     int codepage = 1254;          // BIFF5 only
     int activeSheet = 0;          // the sheet the file marks active
+    bool encrypted = false;       // a FILEPASS record, as password-protected books have
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test

@@ -27,21 +27,35 @@ struct GObjectUnref {
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
 
-void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-// libgsf warns on stderr of every oddity it meets in a damaged file; the error we raise
-// says what matters.
 void initialiseGsf() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING
-                                           | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO
-                                           | G_LOG_LEVEL_DEBUG);
-        for (const char* domain : {"libgsf", "libgsf:msole"})
-            g_log_set_handler(domain, levels, ignoreMessage, nullptr);
-    });
+    std::call_once(once, [] { gsf_init(); });
 }
+
+void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// libgsf warns on stderr of every oddity it meets in a damaged file, in its own log domains
+// and in the default one; while it reads, the error we raise says what matters.
+class QuietGsf {
+public:
+    QuietGsf() {
+        for (const char* domain : Domains)
+            handlers_.append(g_log_set_handler(domain, Levels, ignoreMessage, nullptr));
+    }
+    ~QuietGsf() {
+        for (qsizetype i = 0; i < handlers_.size(); ++i)
+            g_log_remove_handler(Domains[i], handlers_[i]);
+    }
+    QuietGsf(const QuietGsf&) = delete;
+    QuietGsf& operator=(const QuietGsf&) = delete;
+
+private:
+    static constexpr const char* Domains[] = {"libgsf", "libgsf:msole", nullptr};
+    static constexpr auto Levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING
+                                                  | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO
+                                                  | G_LOG_LEVEL_DEBUG);
+    QList<guint> handlers_;
+};
 
 // A stream name's rank: Workbook (BIFF8) before Book (BIFF5), when a file holds both.
 std::optional<int> workbookRank(const char* name) {
@@ -116,6 +130,7 @@ bool isCompoundFile(QByteArrayView file) {
 }
 
 QByteArray workbookStream(QByteArrayView file) {
+    const QuietGsf quiet;
     const GPtr<GsfInfile> root = openContainer(file);
     int best = -1;
     int bestRank = 2;

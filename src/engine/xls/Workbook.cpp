@@ -87,6 +87,8 @@ Workbook Workbook::open(const QString& path) {
         throwError(shown, QStringLiteral("bulunamadı"));
     if (info.isDir())
         throwError(shown, QStringLiteral("bir dosya değil, bir klasör"));
+    if (!info.isFile()) // a device or a pipe, which might never end
+        throwError(shown, QStringLiteral("bir dosya değil"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throwError(shown, QStringLiteral("açılamadı: %1").arg(info.isReadable()

@@ -19,8 +19,10 @@ public:
     // Rows and columns count from 1, as the spreadsheet counts them. Beyond the used range: empty.
     CellValue value(int row, int column) const;
     QString name() const;
-    int lastRow() const;    // 0 for a sheet without cells
-    int lastColumn() const; // 0 for a sheet without cells
+    // The used range: the last row and column with a cell record, formatted blanks included;
+    // 0 for a sheet without cells.
+    int lastRow() const;
+    int lastColumn() const;
     // Every non-empty cell, in row then column order.
     void forEachCell(const std::function<void(int row, int column, const CellValue&)>& visit) const;
 
@@ -31,8 +33,9 @@ private:
 
 class Workbook {
 public:
-    // Reads the workbook at path (BIFF2 to BIFF8 .xls). Throws WorkbookError, naming the file,
-    // when the file is missing, not a workbook, password protected, damaged or has no sheet.
+    // Reads the workbook at path: BIFF5 and BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4
+    // files. Throws WorkbookError, naming the file, when the file is missing, not a workbook,
+    // password protected, damaged or has no worksheet.
     static Workbook open(const QString& path);
     // Reads a workbook held in memory; fileName is the name its errors give.
     static Workbook fromBytes(const QByteArray& bytes, const QString& fileName);

@@ -7,6 +7,8 @@
 #include "SheetBuilder.h"
 #include "WorkbookGlobals.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace garvina {
@@ -34,6 +36,15 @@ void readSubstream(RecordReader& records, WorkbookGlobals& globals, CellReader* 
         }
     }
     throwDamaged(QStringLiteral("çalışma kitabı yarıda bitiyor (EOF kaydı yok)"));
+}
+
+// Whether a whole BOF record stands at offset.
+bool bofAt(QByteArrayView stream, quint64 offset) {
+    if (offset + 4 > quint64(stream.size()))
+        return false;
+    const quint16 id = qFromLittleEndian<quint16>(stream.data() + offset);
+    const quint16 length = qFromLittleEndian<quint16>(stream.data() + offset + 2);
+    return isBof(id) && offset + 4 + length <= quint64(stream.size());
 }
 
 bool holdsCells(quint8 sheetType) {
@@ -73,10 +84,11 @@ Workbook WorkbookReader::readWorkbook(QByteArrayView stream, RecordReader& recor
     if (first == globals.sheets.cend())
         throwFailure(ReadFailure::Reason::NoSheets);
 
+    if (!bofAt(stream, first->offset))
+        throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde değil").arg(first->name));
     RecordReader sheetRecords(stream, first->offset);
     Record bof;
-    if (first->offset >= quint64(stream.size()) || !sheetRecords.next(bof) || !isBof(bof.id))
-        throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde değil").arg(first->name));
+    sheetRecords.next(bof);
     SheetBuilder builder(globals.sharedStrings);
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
