@@ -16,15 +16,11 @@ DataRow::DataRow(int number, const Worksheet& sheet, Statements& statements, Row
 QString DataRow::shown(int column) const {
     if (const auto text = textOf(column))
         return *text;
-    const auto error = errorShown_.find(column);
-    return error == errorShown_.end() ? QString() : error->second;
+    return size_t(column) < errorShown_.size() ? errorShown_[size_t(column)] : QString();
 }
 
 std::optional<QString> DataRow::textOf(int column) const {
-    const auto found = read_.find(column);
-    if (found == read_.end())
-        return std::nullopt;
-    return found->second;
+    return size_t(column) < read_.size() ? read_[size_t(column)] : std::nullopt;
 }
 
 Query& DataRow::query(const QString& statement) { return statements_[statement]; }
@@ -32,14 +28,19 @@ Query& DataRow::query(const QString& statement) { return statements_[statement];
 void DataRow::readColumn(const Column& column, Query& target) {
     if (column.conversion == Conversion::NotRead)
         return;
+    const auto slot = size_t(column.column);
+    if (read_.size() <= slot) {
+        read_.resize(slot + 1);
+        errorShown_.resize(slot + 1);
+    }
     const CellValue value = sheet_.value(number_, column.column);
     if (value.kind == CellValue::Kind::Error) {
-        errorShown_[column.column] = value.errorText();
+        errorShown_[slot] = value.errorText();
         throw CellError(value.errorText());
     }
     const QString trimmed = trimControls(displayText(value, regional_));
     const QString text = cutText(column, trimmed);
-    read_[column.column] = text;
+    read_[slot] = text;
     bind(column, trimmed, text, target);
 }
 

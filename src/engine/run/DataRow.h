@@ -2,8 +2,8 @@
 
 #include "run/ImportKind.h"
 
-#include <map>
 #include <optional>
+#include <vector>
 
 namespace garvina {
 
@@ -38,8 +38,9 @@ private:
     Statements& statements_;
     RowUnits& units_;
     const Regional& regional_;
-    std::map<int, QString> read_;        // this row's texts, as read
-    std::map<int, QString> errorShown_;  // this row's error cells, as the spreadsheet shows them
+    // By column: this row's texts as read, and its error cells as the spreadsheet shows them.
+    std::vector<std::optional<QString>> read_;
+    std::vector<QString> errorShown_;
 };
 
 } // namespace garvina
