@@ -4,13 +4,6 @@
 
 namespace garvina {
 
-const Column* ImportKind::column(int number) const {
-    for (const Column& c : columns)
-        if (c.column == number)
-            return &c;
-    return nullptr;
-}
-
 QDateTime Row::now() const { return regional().now(); }
 
 } // namespace garvina

@@ -78,8 +78,6 @@ struct ImportKind {
     std::vector<Step> lastSteps;            // after the columns, before the statement step
     std::vector<Step> afterProgress;        // after the progress step
     std::function<QString(int failureNumber, const Row& row)> failureLine;
-
-    const Column* column(int number) const;
 };
 
 // One data row while the run works on it.

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <vector>
+
 namespace garvina {
 
 namespace {
@@ -82,7 +84,10 @@ class Run {
 public:
     Run(const ImportKind& kind, const Worksheet& sheet, RunServices& services)
         : kind_(kind), sheet_(sheet), services_(services),
-          statements_(services.target, kind.statements), units_(services.target) {}
+          statements_(services.target, kind.statements), units_(services.target) {
+        for (const QString& name : kind.statementStep)
+            statementStep_.push_back(&statements_[name]);
+    }
 
     RunOutcome rows(int endRow) {
         for (int number = 2; number < endRow; ++number) {
@@ -106,7 +111,7 @@ private:
 
     void readCells(DataRow& data) {
         runSteps(kind_.firstSteps, data);
-        Query& target = statements_[kind_.statementStep.front()];
+        Query& target = *statementStep_.front();
         for (const Column& column : kind_.columns)
             guarded([&] { data.readColumn(column, target); });
         for (const Constant& constant : kind_.constants)
@@ -120,10 +125,10 @@ private:
         try {
             units_.run(
                 [&] {
-                    for (const QString& name : kind_.statementStep)
-                        statements_[name].execSql();
+                    for (Query* statement : statementStep_)
+                        statement->execSql();
                 },
-                kind_.statementStep.size() > 1);
+                statementStep_.size() > 1);
             ++outcome_.transferred;
         } catch (const RunStopped&) {
             throw;
@@ -137,6 +142,7 @@ private:
     const Worksheet& sheet_;
     RunServices& services_;
     Statements statements_;
+    std::vector<Query*> statementStep_; // in their order; the first takes the columns
     RowUnits units_;
     EventPump pump_;
     RunOutcome outcome_;
