@@ -23,8 +23,8 @@ QString password() { return qEnvironmentVariable("GARVINA_PASSWORD"); }
 
 int listDatabases(const CommandLineOptions& options, const Settings& settings) {
     Database dbList(QStringLiteral("dbList"), settings.engine);
-    dbList.params() = Database::paramLines(options.server, QStringLiteral("master"), options.user,
-                                           password());
+    dbList.params() =
+        Database::paramLines(options.server, QStringLiteral("master"), options.user, password());
     try {
         dbList.open();
         const QStringList names = dbList.databaseNames();
@@ -42,8 +42,8 @@ int listDatabases(const CommandLineOptions& options, const Settings& settings) {
 int importWorkbook(const CommandLineOptions& options, const Settings& settings) {
     const ImportKind* kind = importKindNamed(options.kind);
     Database target(QStringLiteral("DBHEDEF"), settings.engine);
-    target.params() = Database::paramLines(options.server, options.database, options.user,
-                                           password());
+    target.params() =
+        Database::paramLines(options.server, options.database, options.user, password());
     try {
         target.open();
         const Regional regional = Regional::system();
@@ -135,7 +135,8 @@ QString commandLineHelp() {
         "Kullanım:\n"
         "  garvina-aktar                         aktarım penceresini açar\n"
         "  garvina-aktar [--server S] [--user U] --list-databases\n"
-        "  garvina-aktar [--server S] --database D [--user U] --kind K [--failures DOSYA] EXCEL_DOSYASI\n"
+        "  garvina-aktar [--server S] --database D [--user U] --kind K [--failures DOSYA] "
+        "EXCEL_DOSYASI\n"
         "\n"
         "  --server S        Sql sunucu (varsayılan: garvina.ini, [SERVER] ServerAdi)\n"
         "                    sqlite:KLASÖR, postgresql://SUNUCU[:PORT] ya da SQL Server adı\n"

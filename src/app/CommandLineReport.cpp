@@ -17,7 +17,8 @@ TerminalProgress::TerminalProgress() : terminal_(isatty(fileno(stderr)) == 1) {}
 
 void TerminalProgress::setPosition(int position) {
     position_ = position;
-    if (visible_ && (!sinceDraw_.isValid() || sinceDraw_.elapsed() >= 100 || position_ + 1 >= maximum_))
+    if (visible_ &&
+        (!sinceDraw_.isValid() || sinceDraw_.elapsed() >= 100 || position_ + 1 >= maximum_))
         draw();
 }
 

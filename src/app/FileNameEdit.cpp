@@ -29,8 +29,8 @@ void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
 
 void FileNameEdit::browse() {
     const QString start = fileName().isEmpty() ? QString() : QFileInfo(fileName()).absolutePath();
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QString(), start, nameFilters(filter_).join(QStringLiteral(";;")));
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), start, nameFilters(filter_).join(QStringLiteral(";;")));
     if (!chosen.isEmpty())
         setFileName(chosen);
 }

@@ -28,7 +28,8 @@ Settings readSettings(const QString& path) {
     settings.engine.odbcDriver =
         ini.value(section, QStringLiteral("OdbcSurucu"), settings.engine.odbcDriver);
     bool isNumber = false;
-    const int timeout = ini.value(section, QStringLiteral("BaglantiZamanAsimi"), {}).toInt(&isNumber);
+    const int timeout =
+        ini.value(section, QStringLiteral("BaglantiZamanAsimi"), {}).toInt(&isNumber);
     if (isNumber && timeout > 0)
         settings.engine.loginTimeoutSeconds = timeout;
     return settings;

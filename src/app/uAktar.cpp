@@ -50,10 +50,8 @@ private:
 } // namespace
 
 TfAktar::TfAktar(const QString& settingsPath, QWidget* parent)
-    : FixedDialog(QSize(442, 288), parent),
-      dbList(QStringLiteral("dbList")),
-      dbHEDEF(QStringLiteral("DBHEDEF")),
-      settingsPath_(settingsPath),
+    : FixedDialog(QSize(442, 288), parent), dbList(QStringLiteral("dbList")),
+      dbHEDEF(QStringLiteral("DBHEDEF")), settingsPath_(settingsPath),
       regional_(Regional::system()) {
     setObjectName(QStringLiteral("fAktar"));
     setWindowTitle(QStringLiteral("Veri Aktarımı  ( Excel --> Garvina )"));
@@ -114,24 +112,25 @@ void TfAktar::createServerFrame() {
     lblFirmalar = textLabel(GroupBox1, QStringLiteral("lblFirmalar"),
                             QStringLiteral("Tanımların Aktarılacağı Veritabanını Seçiniz :"),
                             QPoint(7, 120), Qt::black, false);
-    dblcboxFirmalar = named(new QComboBox(GroupBox1), QStringLiteral("dblcboxFirmalar"),
-                            QRect(8, 135, 233, 21));
+    dblcboxFirmalar =
+        named(new QComboBox(GroupBox1), QStringLiteral("dblcboxFirmalar"), QRect(8, 135, 233, 21));
     dblcboxFirmalar->setEditable(true);
     dblcboxFirmalar->setInsertPolicy(QComboBox::NoInsert);
     lblKaynakDosya = textLabel(GroupBox1, QStringLiteral("lblKaynakDosya"),
                                QStringLiteral("Aktarılacak Excel Dosyasını (Kaynak) Seçiniz :"),
                                QPoint(7, 162), Qt::black, false);
-    rxfeKaynakDosya = named(new FileNameEdit(QStringLiteral("Excel Dosyası (*.xls)|*.xls"), GroupBox1),
-                            QStringLiteral("rxfeKaynakDosya"), QRect(7, 178, 233, 22));
+    rxfeKaynakDosya =
+        named(new FileNameEdit(QStringLiteral("Excel Dosyası (*.xls)|*.xls"), GroupBox1),
+              QStringLiteral("rxfeKaynakDosya"), QRect(7, 178, 233, 22));
 }
 
 void TfAktar::createLowerRow() {
     pbAktar = named(new QProgressBar(this), QStringLiteral("pbAktar"), QRect(16, 229, 409, 13));
     pbAktar->setTextVisible(false);
     pbAktar->hide();
-    bbtnFormat = pictureButton(this, QStringLiteral("bbtnFormat"),
-                               QStringLiteral("Gerekli &Excel Formatı"), Picture::Format,
-                               QRect(16, 246, 145, 25));
+    bbtnFormat =
+        pictureButton(this, QStringLiteral("bbtnFormat"), QStringLiteral("Gerekli &Excel Formatı"),
+                      Picture::Format, QRect(16, 246, 145, 25));
     bbtnAktar = pictureButton(this, QStringLiteral("bbtnAktar"), QStringLiteral("&Aktar"),
                               Picture::Transfer, QRect(224, 246, 97, 25));
     bbtnKapat = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
@@ -198,7 +197,8 @@ void TfAktar::BitBtn1Click() {
 void TfAktar::bbtnAktarClick() {
     const QString path = rxfeKaynakDosya->fileName();
     if (dblcboxFirmalar->count() == 0) {
-        showMessage(this, QStringLiteral("Lütfen Sunucu ayarlarını kontrol edip. Sunucuya bağlanın!"));
+        showMessage(this,
+                    QStringLiteral("Lütfen Sunucu ayarlarını kontrol edip. Sunucuya bağlanın!"));
         EditServer->setFocus();
         return;
     }

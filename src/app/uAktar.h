@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FixedDialog.h"
-#include "RunWidgets.h"
 #include "Regional.h"
+#include "RunWidgets.h"
 #include "Settings.h"
 #include "db/Database.h"
 #include "run/RunInterfaces.h"

@@ -68,8 +68,8 @@ QString numberText(double number, const Regional& regional) {
         return QStringLiteral("0");
     // to_chars, unlike printf, does not depend on the C library locale
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number,
-                                   std::chars_format::general, 15).ptr;
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::general, 15).ptr;
     QString text = spreadsheetExponent(QString::fromLatin1(digits, end - digits));
     text.replace(QLatin1Char('.'), regional.decimalSeparator());
     return text;
@@ -92,8 +92,7 @@ QString trimmedCellText(const Worksheet& sheet, int row, int column, const Regio
     return trimControls(displayText(sheet.value(row, column), regional));
 }
 
-QString cellText(const Worksheet& sheet, int row, int column, int width,
-                 const Regional& regional) {
+QString cellText(const Worksheet& sheet, int row, int column, int width, const Regional& regional) {
     return cutToWidth(trimmedCellText(sheet, row, column, regional), width);
 }
 

@@ -20,10 +20,10 @@ struct CellValue {
     static constexpr quint8 ErrorNA = 0x2A;    // #N/A
 
     Kind kind = Kind::Empty;
-    QString text;       // Text
-    double number = 0;  // Number
-    QDate date;         // Date and DateTime
-    QTime time;         // DateTime only
+    QString text;      // Text
+    double number = 0; // Number
+    QDate date;        // Date and DateTime
+    QTime time;        // DateTime only
     bool boolean = false;
     quint8 errorCode = 0;
 

@@ -12,7 +12,8 @@ namespace garvina {
 namespace {
 
 [[noreturn]] void notOfType(const QString& text, const char* typeName) {
-    throw CellError(QStringLiteral("'%1' geçerli bir %2 değil").arg(text, QString::fromUtf8(typeName)));
+    throw CellError(
+        QStringLiteral("'%1' geçerli bir %2 değil").arg(text, QString::fromUtf8(typeName)));
 }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }

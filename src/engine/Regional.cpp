@@ -29,8 +29,7 @@ QString withoutTimeZone(QString format) {
 } // namespace
 
 Regional::Regional(const QLocale& locale, Clock clock)
-    : locale_(locale),
-      decimalSeparator_(locale.decimalPoint().at(0)),
+    : locale_(locale), decimalSeparator_(locale.decimalPoint().at(0)),
       shortDateFormat_(withFourDigitYear(locale.dateFormat(QLocale::ShortFormat))),
       longTimeFormat_(withoutTimeZone(locale.timeFormat(QLocale::LongFormat))),
       clock_(std::move(clock)) {

@@ -14,8 +14,11 @@ ImportKind aracKind() {
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların PLAKA ve ŞASİ NO ları :");
     kind.statements = {
         {QStringLiteral("qryAracAktar"),
-         QStringLiteral("INSERT INTO ARAC(SASE_NO,MOTOR_NO,CARI_KOD,ARC_MODEL_KODU,ARC_MODEL_TRH,PLAKA,KDV,GARANTI_BAS,ARC_RENK_KODU)\n"
-                        "VALUES(:SaseNo,:MotorNo,:CariKod,:AracModelKodu,:AracModelTarihi,:Plaka,:Kdv,:GarantiBasTarihi,:AracRenkKodu)")},
+         QStringLiteral("INSERT INTO "
+                        "ARAC(SASE_NO,MOTOR_NO,CARI_KOD,ARC_MODEL_KODU,ARC_MODEL_TRH,PLAKA,KDV,"
+                        "GARANTI_BAS,ARC_RENK_KODU)\n"
+                        "VALUES(:SaseNo,:MotorNo,:CariKod,:AracModelKodu,:AracModelTarihi,:Plaka,:"
+                        "Kdv,:GarantiBasTarihi,:AracRenkKodu)")},
     };
     kind.statementStep = {QStringLiteral("qryAracAktar")};
     using C = Conversion;

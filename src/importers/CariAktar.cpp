@@ -15,8 +15,11 @@ ImportKind cariKind() {
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :");
     kind.statements = {
         {QStringLiteral("qryCariAktar"),
-         QStringLiteral("INSERT INTO CARI(CARI_KOD,FIRMA_ADI,YETKILI_ADI,ADRES_1,ADRES_2,SEMT,ILI,TEL1,TEL2,FAKS,VD,VN,CARI_GRP_KOD)\n"
-                        "VALUES(:CariKod,:FirmaAdi,:YetkiliAdi,:Adres1,:Adres2,:Semt,:ili,:Tel1,:Tel2,:Faks,:Vd,:Vn,'K')")},
+         QStringLiteral("INSERT INTO "
+                        "CARI(CARI_KOD,FIRMA_ADI,YETKILI_ADI,ADRES_1,ADRES_2,SEMT,ILI,TEL1,TEL2,"
+                        "FAKS,VD,VN,CARI_GRP_KOD)\n"
+                        "VALUES(:CariKod,:FirmaAdi,:YetkiliAdi,:Adres1,:Adres2,:Semt,:ili,:Tel1,:"
+                        "Tel2,:Faks,:Vd,:Vn,'K')")},
     };
     kind.statementStep = {QStringLiteral("qryCariAktar")};
     using C = Conversion;
@@ -24,7 +27,13 @@ ImportKind cariKind() {
     kind.columns = {
         // column, header, width, conversion, parameter, mandatory, examples, filter
         {1, "CariKod", 11, C::Text, "CariKod", true, {"C0001", "C0002"}},
-        {2, "Firma/Müşteri Adı", 45, C::Text, "FirmaAdi", false, {"Yıldız Otomotiv Ltd.", "Ayşe Demir"}},
+        {2,
+         "Firma/Müşteri Adı",
+         45,
+         C::Text,
+         "FirmaAdi",
+         false,
+         {"Yıldız Otomotiv Ltd.", "Ayşe Demir"}},
         {3, "Yetkili Adı", 25, C::Text, "YetkiliAdi", false, {"Mehmet Yıldız", ""}},
         {4, "Adres-1", 45, C::Text, "Adres1", false, {"Atatürk Cad. No:12", "Gül Sok. 5/3"}},
         {5, "Adres-2", 45, C::Text, "Adres2", false, {"Sanayi Sitesi", ""}},
@@ -36,7 +45,9 @@ ImportKind cariKind() {
         {11, "V.Dairesi", 20, C::Text, "Vd", false, {"Kadıköy", "Çankaya"}},
         {12, "Vergi No", 17, C::Text, "Vn", false, {"1234567890", "9876543210"}},
     };
-    kind.failureLine = [](int number, const Row& row) { return failurePrefix(number) + row.shown(1); };
+    kind.failureLine = [](int number, const Row& row) {
+        return failurePrefix(number) + row.shown(1);
+    };
     return kind;
 }
 

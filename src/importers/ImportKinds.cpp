@@ -5,8 +5,8 @@
 namespace garvina {
 
 const std::vector<ImportKind>& importKinds() {
-    static const std::vector<ImportKind> kinds = {cariKind(), stokKind(), iscilikKind(),
-                                                  aracKind(), fiyatKind()};
+    static const std::vector<ImportKind> kinds = {cariKind(), stokKind(), iscilikKind(), aracKind(),
+                                                  fiyatKind()};
     return kinds;
 }
 

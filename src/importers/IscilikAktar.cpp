@@ -14,8 +14,9 @@ ImportKind iscilikKind() {
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :");
     kind.statements = {
         {QStringLiteral("qryFrtAktar"),
-         QStringLiteral("INSERT INTO FRT(FRT_KODU,MODEL_KODU,FRT_ADI,FRT_ZAMAN,BIRIM_FIYAT_TL,KDV,KBMY)\n"
-                        "VALUES(:FrtKodu,:ModelKodu,:FrtAdiTr,:FrtZaman,:BirimFiyatTL,:Kdv,:Kbmy)")},
+         QStringLiteral(
+             "INSERT INTO FRT(FRT_KODU,MODEL_KODU,FRT_ADI,FRT_ZAMAN,BIRIM_FIYAT_TL,KDV,KBMY)\n"
+             "VALUES(:FrtKodu,:ModelKodu,:FrtAdiTr,:FrtZaman,:BirimFiyatTL,:Kdv,:Kbmy)")},
     };
     kind.statementStep = {QStringLiteral("qryFrtAktar")};
     using C = Conversion;
@@ -24,7 +25,13 @@ ImportKind iscilikKind() {
         {1, "İşçilik Kod", 15, C::Text, "FrtKodu", true, {"01010", "01020"}},
         {2, "Marka Kod", 15, C::Text, "", true, {"GRV", "GRV"}},
         {3, "Model Kod", 15, C::Text, "ModelKodu", false, {"M100", "M100"}},
-        {4, "Açıklama", 45, C::Text, "FrtAdiTr", false, {"Motor yağı değişimi", "Fren balata değişimi"}},
+        {4,
+         "Açıklama",
+         45,
+         C::Text,
+         "FrtAdiTr",
+         false,
+         {"Motor yağı değişimi", "Fren balata değişimi"}},
         {5, "Birim Fiyat", 0, C::Float, "BirimFiyatTL", false, {"450", "1200,5"}},
         {6, "Süre", 0, C::Float, "FrtZaman", false, {"0,5", "1,25"}},
     };

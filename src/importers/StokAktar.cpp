@@ -23,7 +23,8 @@ void readStockCounter(Row& row) {
 }
 
 void setOpeningTime(Row& row) {
-    row.query(QStringLiteral("qryStokAktar")).setDateTime(QStringLiteral("AcilisTarihi"), row.now());
+    row.query(QStringLiteral("qryStokAktar"))
+        .setDateTime(QStringLiteral("AcilisTarihi"), row.now());
 }
 
 void setShortCode(Row& row) {
@@ -61,12 +62,14 @@ ImportKind stokKind() {
     kind.statements = {
         {QStringLiteral("qryNewStok"), QStringLiteral("SELECT YENINO FROM NEWSTOK")},
         {QStringLiteral("qryStokAktar"),
-         QStringLiteral("INSERT INTO STOK(STOK_NO,STOK_KOD_NO,STOK_ADI_TR,MARKAKOD,MODEL_NO,ACILIS_TRH,GRUP_NO,BIRIMI,STOK_ADI_ING,KDV,ORJ,YENI_KOD_SON,RAF_YERI)\n"
-                        "VALUES(:StokNo,:StokKodNo,:StokAdiTr,:Marka,:ModelKod,:AcilisTarihi,:GrupNo,:Birimi,:StokAdiIng,:Kdv,:Orjinal,:YeniKodSon,:RafYeri)")},
+         QStringLiteral("INSERT INTO "
+                        "STOK(STOK_NO,STOK_KOD_NO,STOK_ADI_TR,MARKAKOD,MODEL_NO,ACILIS_TRH,GRUP_NO,"
+                        "BIRIMI,STOK_ADI_ING,KDV,ORJ,YENI_KOD_SON,RAF_YERI)\n"
+                        "VALUES(:StokNo,:StokKodNo,:StokAdiTr,:Marka,:ModelKod,:AcilisTarihi,:"
+                        "GrupNo,:Birimi,:StokAdiIng,:Kdv,:Orjinal,:YeniKodSon,:RafYeri)")},
         {QStringLiteral("qryNewStokArtir"), QStringLiteral("UPDATE NEWSTOK SET YENINO=YENINO+1")},
-        {QStringLiteral("qryPAracTip"),
-         QStringLiteral("INSERT INTO PARACTIP(PA_STOK,PA_MODEL)\n"
-                        "VALUES(:StokKodNo,:ModelKod)")},
+        {QStringLiteral("qryPAracTip"), QStringLiteral("INSERT INTO PARACTIP(PA_STOK,PA_MODEL)\n"
+                                                       "VALUES(:StokKodNo,:ModelKod)")},
     };
     kind.statementStep = {QStringLiteral("qryStokAktar"), QStringLiteral("qryNewStokArtir")};
     kind.firstSteps = {{readStockCounter, false}};
@@ -86,7 +89,9 @@ ImportKind stokKind() {
     };
     kind.lastSteps = {{setOpeningTime}, {setShortCode}};
     kind.afterProgress = {{linkModel}};
-    kind.failureLine = [](int number, const Row& row) { return failurePrefix(number) + row.shown(3); };
+    kind.failureLine = [](int number, const Row& row) {
+        return failurePrefix(number) + row.shown(3);
+    };
     return kind;
 }
 

@@ -43,8 +43,8 @@ QString kindAndValue(const CellValue& value) {
     case CellValue::Kind::Number: return QLatin1String("number\t") + numberText(value.number);
     case CellValue::Kind::Date: return QLatin1String("date\t") + value.date.toString(u"yyyy-MM-dd");
     case CellValue::Kind::DateTime:
-        return QLatin1String("datetime\t") + value.date.toString(u"yyyy-MM-dd") + QLatin1Char(' ')
-             + value.time.toString(u"HH:mm:ss");
+        return QLatin1String("datetime\t") + value.date.toString(u"yyyy-MM-dd") + QLatin1Char(' ') +
+               value.time.toString(u"HH:mm:ss");
     case CellValue::Kind::Boolean:
         return QLatin1String(value.boolean ? "bool\tTRUE" : "bool\tFALSE");
     case CellValue::Kind::Error: return QLatin1String("error\t") + value.errorText();
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
     try {
         const garvina::Workbook book = garvina::Workbook::open(args.at(1));
         book.firstWorksheet().forEachCell([&](int row, int column, const CellValue& value) {
-            const QString line = QString::number(row) + QLatin1Char('\t') + QString::number(column)
-                               + QLatin1Char('\t') + kindAndValue(value) + QLatin1Char('\n');
+            const QString line = QString::number(row) + QLatin1Char('\t') +
+                                 QString::number(column) + QLatin1Char('\t') + kindAndValue(value) +
+                                 QLatin1Char('\n');
             out.write(line.toUtf8());
         });
     } catch (const garvina::Error& e) {

@@ -15,18 +15,10 @@ constexpr int applicationSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 void drawOnGrid(QPainter& painter, Picture picture) {
     switch (picture) {
-    case Picture::Door:
-        drawDoor(painter);
-        break;
-    case Picture::Help:
-        drawQuestionMark(painter);
-        break;
-    case Picture::Save:
-        drawSaveSheet(painter);
-        break;
-    case Picture::Format:
-        drawWorksheet(painter, QRectF(0.5, 1.5, 15, 13));
-        break;
+    case Picture::Door: drawDoor(painter); break;
+    case Picture::Help: drawQuestionMark(painter); break;
+    case Picture::Save: drawSaveSheet(painter); break;
+    case Picture::Format: drawWorksheet(painter, QRectF(0.5, 1.5, 15, 13)); break;
     case Picture::Transfer:
         drawDatabase(painter, QRectF(7, 2.5, 8.5, 13));
         drawGreenArrow(painter, QRectF(0.5, 4.5, 9.5, 8));

@@ -32,7 +32,8 @@ constexpr TightCaption tightCaptions[] = {
 };
 
 bool captionsFit(QFont font) {
-    if (QFontMetrics(font).height() > dialogLineHeight) return false;
+    if (QFontMetrics(font).height() > dialogLineHeight)
+        return false;
     for (const TightCaption& caption : tightCaptions) {
         font.setBold(caption.bold);
         if (QFontMetrics(font).horizontalAdvance(QString::fromUtf16(caption.text)) > caption.width)
@@ -47,7 +48,8 @@ QFont chooseFont() {
     QFont font(originalFamily);
     font.setPixelSize(originalPixels);
     const QString found = QFontInfo(font).family();
-    if (found == originalFamily) return font;
+    if (found == originalFamily)
+        return font;
     font.setPixelSize(substituteFont(found).pixelSize());
     return font;
 }
@@ -69,8 +71,6 @@ QFont dialogFont() {
     return font;
 }
 
-void useDialogFont(QApplication& application) {
-    application.setFont(dialogFont());
-}
+void useDialogFont(QApplication& application) { application.setFont(dialogFont()); }
 
 } // namespace garvina

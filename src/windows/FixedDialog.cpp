@@ -18,15 +18,13 @@ FixedDialog::FixedDialog(QSize clientSize, QWidget* parent)
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        return;
+    case Qt::Key_Escape: return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
         if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
             button->click();
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -77,9 +77,7 @@ void placeColumns(std::vector<SheetColumn>& columns, const QFont& font, int left
     }
 }
 
-std::vector<int> rowHeights(int body) {
-    return {body - 2 * (body / 3), body / 3, body / 3};
-}
+std::vector<int> rowHeights(int body) { return {body - 2 * (body / 3), body / 3, body / 3}; }
 
 void drawCellText(QPainter& painter, const QRect& cell, const QString& text, int flags) {
     painter.drawText(cell.adjusted(cellPadding, 0, -cellPadding - 1, -1),
@@ -96,7 +94,8 @@ void drawRow(QPainter& painter, const SheetLayout& layout, int row, int top) {
                      QString::number(row + 1));
     for (const SheetColumn& column : layout.columns) {
         const QRect cell(column.left, top, column.width, height);
-        if (row == 0) painter.fillRect(cell, headerBlue);
+        if (row == 0)
+            painter.fillRect(cell, headerBlue);
         painter.setPen(gridGrey);
         painter.drawLine(cell.topRight(), cell.bottomRight());
         painter.drawLine(cell.bottomLeft(), cell.bottomRight());

@@ -20,32 +20,22 @@ const QString hayir = QStringLiteral("&Hayır");
 
 ShownBox describe(BoxKind kind, const QString& text) {
     switch (kind) {
-    case BoxKind::Error:
-        return {kind, QStringLiteral("Hata"), text, {tamam}};
-    case BoxKind::Warning:
-        return {kind, QStringLiteral("Uyarı"), text, {tamam}};
-    case BoxKind::Information:
-        return {kind, QStringLiteral("Bilgi"), text, {tamam}};
-    case BoxKind::Confirmation:
-        return {kind, QStringLiteral("Onay"), text, {evet, hayir}};
-    case BoxKind::Plain:
-        break;
+    case BoxKind::Error: return {kind, QStringLiteral("Hata"), text, {tamam}};
+    case BoxKind::Warning: return {kind, QStringLiteral("Uyarı"), text, {tamam}};
+    case BoxKind::Information: return {kind, QStringLiteral("Bilgi"), text, {tamam}};
+    case BoxKind::Confirmation: return {kind, QStringLiteral("Onay"), text, {evet, hayir}};
+    case BoxKind::Plain: break;
     }
     return {BoxKind::Plain, QGuiApplication::applicationDisplayName(), text, {tamam}};
 }
 
 QMessageBox::Icon iconOf(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Error:
-        return QMessageBox::Critical;
-    case BoxKind::Warning:
-        return QMessageBox::Warning;
-    case BoxKind::Information:
-        return QMessageBox::Information;
-    case BoxKind::Confirmation:
-        return QMessageBox::Question;
-    case BoxKind::Plain:
-        break;
+    case BoxKind::Error: return QMessageBox::Critical;
+    case BoxKind::Warning: return QMessageBox::Warning;
+    case BoxKind::Information: return QMessageBox::Information;
+    case BoxKind::Confirmation: return QMessageBox::Question;
+    case BoxKind::Plain: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -81,23 +71,18 @@ BoxAnswer ask(QWidget* parent, const ShownBox& box) {
 
 } // namespace
 
-void setBoxAnswerer(BoxAnswerer installed) {
-    answerer() = std::move(installed);
-}
+void setBoxAnswerer(BoxAnswerer installed) { answerer() = std::move(installed); }
 
 BoxAnswer showBox(QWidget* parent, BoxKind kind, const QString& text) {
     const ShownBox box = describe(kind, text);
-    if (answerer()) return answerer()(box);
+    if (answerer())
+        return answerer()(box);
     return ask(parent, box);
 }
 
-void showError(QWidget* parent, const QString& text) {
-    showBox(parent, BoxKind::Error, text);
-}
+void showError(QWidget* parent, const QString& text) { showBox(parent, BoxKind::Error, text); }
 
-void showWarning(QWidget* parent, const QString& text) {
-    showBox(parent, BoxKind::Warning, text);
-}
+void showWarning(QWidget* parent, const QString& text) { showBox(parent, BoxKind::Warning, text); }
 
 void showInformation(QWidget* parent, const QString& text) {
     showBox(parent, BoxKind::Information, text);
@@ -107,9 +92,7 @@ bool confirm(QWidget* parent, const QString& text) {
     return showBox(parent, BoxKind::Confirmation, text) == BoxAnswer::Yes;
 }
 
-void showMessage(QWidget* parent, const QString& text) {
-    showBox(parent, BoxKind::Plain, text);
-}
+void showMessage(QWidget* parent, const QString& text) { showBox(parent, BoxKind::Plain, text); }
 
 BoxRecorder::BoxRecorder(BoxAnswer answer) : confirmationAnswer(answer) {
     setBoxAnswerer([this](const ShownBox& box) {
@@ -118,8 +101,6 @@ BoxRecorder::BoxRecorder(BoxAnswer answer) : confirmationAnswer(answer) {
     });
 }
 
-BoxRecorder::~BoxRecorder() {
-    setBoxAnswerer({});
-}
+BoxRecorder::~BoxRecorder() { setBoxAnswerer({}); }
 
 } // namespace garvina

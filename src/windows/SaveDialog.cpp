@@ -18,8 +18,10 @@ std::optional<QString> askUser(QWidget* parent, const SaveRequest& request) {
     dialog.setNameFilters(nameFilters(request.filter));
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.offeredName.isEmpty()) dialog.selectFile(request.offeredName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!request.offeredName.isEmpty())
+        dialog.selectFile(request.offeredName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -34,14 +36,13 @@ bool SaveDialog::execute(QWidget* parent) {
     const SaveRequest request{filter_, fileName_};
     const std::optional<QString> chosen =
         answerer() ? answerer()(request) : askUser(parent, request);
-    if (!chosen || chosen->isEmpty()) return false;
+    if (!chosen || chosen->isEmpty())
+        return false;
     fileName_ = *chosen;
     return true;
 }
 
-void setSaveAnswerer(SaveAnswerer installed) {
-    answerer() = std::move(installed);
-}
+void setSaveAnswerer(SaveAnswerer installed) { answerer() = std::move(installed); }
 
 QStringList nameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');

@@ -84,9 +84,7 @@ TfFormat::TfFormat(QWidget* parent) : FixedDialog(QSize(497, 189), parent) {
     fitScrollRange();
 }
 
-void TfFormat::bbtnKapatClick() {
-    close();
-}
+void TfFormat::bbtnKapatClick() { close(); }
 
 QList<QLabel*> TfFormat::layoutPictures() const {
     return {imgExcelCari, imgExcelStok, imgExcelIscilik, imgExcelArac, imgExcelFiyatAktar};
@@ -96,7 +94,8 @@ void TfFormat::fitScrollRange() {
     QWidget* pictures = sboxExcel->widget();
     QSize extent(0, 0);
     for (auto* child : pictures->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden()) continue;
+        if (child->isHidden())
+            continue;
         const QRect place = child->geometry();
         extent = extent.expandedTo(QSize(place.x() + place.width(), place.y() + place.height()));
     }
@@ -108,21 +107,22 @@ void TfFormat::closeEvent(QCloseEvent* event) {
     FixedDialog::closeEvent(event);
 }
 
-void TfFormat::FormClose() {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
+void TfFormat::FormClose() { setAttribute(Qt::WA_DeleteOnClose); }
 
 void ImageGoster(TfFormat& form, const QString& name) {
     for (QLabel* picture : form.layoutPictures())
         picture->hide();
-    if (auto* chosen = form.findChild<QWidget*>(name)) chosen->show();
-    if (!form.imgExcelFiyatAktar->isHidden()) form.imgSayfa1->hide();
+    if (auto* chosen = form.findChild<QWidget*>(name))
+        chosen->show();
+    if (!form.imgExcelFiyatAktar->isHidden())
+        form.imgSayfa1->hide();
     form.fitScrollRange();
 }
 
 TfFormat* openFormatWindow(int kindIndex, QWidget* parent) {
     const ImportKind* kind = importKind(kindIndex);
-    if (!kind) return nullptr;
+    if (!kind)
+        return nullptr;
     auto* form = new TfFormat(parent);
     form->setWindowTitle(QStringLiteral("  %1 Excel Formatı").arg(kind->option));
     ImageGoster(*form, kind->picture);

@@ -85,34 +85,27 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     connect(bbtnKapat, &QPushButton::clicked, this, &TfSonuc::bbtnKapatClick);
 }
 
-void TfSonuc::clearLines() {
-    lboxAktarilmayanlar->clear();
-}
+void TfSonuc::clearLines() { lboxAktarilmayanlar->clear(); }
 
 void TfSonuc::addLine(const QString& line, const QString& reason) {
     auto* item = new QListWidgetItem(line, lboxAktarilmayanlar);
     item->setToolTip(reason);
 }
 
-void TfSonuc::setHeader(const QString& header) {
-    setLabelText(lblAciklama, header);
-}
+void TfSonuc::setHeader(const QString& header) { setLabelText(lblAciklama, header); }
 
-void TfSonuc::setCount(int count) {
-    setLabelText(lblAdet, QString::number(count));
-}
+void TfSonuc::setCount(int count) { setLabelText(lblAdet, QString::number(count)); }
 
 void TfSonuc::showModal() {
     const NormalCursor normal;
     exec();
 }
 
-void TfSonuc::bbtnYardimClick() {
-    showInformation(this, resultHelpText());
-}
+void TfSonuc::bbtnYardimClick() { showInformation(this, resultHelpText()); }
 
 void TfSonuc::bbtnSaklaClick() {
-    if (lboxAktarilmayanlar->count() == 0 || !sdSonuc->execute(this)) return;
+    if (lboxAktarilmayanlar->count() == 0 || !sdSonuc->execute(this))
+        return;
     const QString fileName = failureListFileName(sdSonuc->fileName());
     if (QFileInfo::exists(fileName) &&
         !confirm(this, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
@@ -125,9 +118,7 @@ void TfSonuc::bbtnSaklaClick() {
     }
 }
 
-void TfSonuc::bbtnKapatClick() {
-    close();
-}
+void TfSonuc::bbtnKapatClick() { close(); }
 
 QStringList TfSonuc::lines() const {
     QStringList texts;

@@ -130,14 +130,17 @@ private slots:
         QTest::newRow("no settings file") << QByteArray() << ".";
         QTest::newRow("no key") << QByteArray("[SERVER]\n") << ".";
         QTest::newRow("empty value") << QByteArray("[SERVER]\nServerAdi=\n") << "";
-        QTest::newRow("a value") << QByteArray("[SERVER]\nServerAdi=SUNUCU\\SQLEXPRESS\n") << "SUNUCU\\SQLEXPRESS";
-        QTest::newRow("host and port") << QByteArray("[SERVER]\nServerAdi=host,1433\n") << "host,1433";
+        QTest::newRow("a value") << QByteArray("[SERVER]\nServerAdi=SUNUCU\\SQLEXPRESS\n")
+                                 << "SUNUCU\\SQLEXPRESS";
+        QTest::newRow("host and port")
+            << QByteArray("[SERVER]\nServerAdi=host,1433\n") << "host,1433";
     }
     void serverFromTheSettingsFile() {
         QFETCH(QByteArray, content);
         QFETCH(QString, server);
         QTemporaryDir dir;
-        const QString path = content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
+        const QString path =
+            content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
         Program program(path);
         QCOMPARE(program.fAktar.EditServer->text(), server);
         QVERIFY(!QFile::exists(dir.filePath("yok.ini")));
@@ -150,7 +153,8 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Veri Aktarımı  ( Excel --> Garvina )"));
         QCOMPARE(f.size(), QSize(442, 288));
         QCOMPARE(f.importKindIndex(), 0);
-        QCOMPARE(f.rgSeceneklerItems->checkedButton()->text(), QStringLiteral("Cari Tanımları Aktarımı"));
+        QCOMPARE(f.rgSeceneklerItems->checkedButton()->text(),
+                 QStringLiteral("Cari Tanımları Aktarımı"));
         QStringList entries;
         for (QAbstractButton* b : f.rgSeceneklerItems->buttons())
             entries << b->text();
@@ -231,22 +235,25 @@ private slots:
         garvina::testing::refit(program.fAktar, font);
         const QStringList problems = garvina::testing::captionProblems(&program.fAktar);
         QVERIFY2(problems.isEmpty() == fits, qPrintable(problems.join(u';')));
-        garvina::testing::saveScreenshot(program.fAktar, "fAktar-" + QString(QTest::currentDataTag()));
+        garvina::testing::saveScreenshot(program.fAktar,
+                                         "fAktar-" + QString(QTest::currentDataTag()));
     }
 
     void tabOrder() {
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
-        QCOMPARE(tabbedThrough(program.fAktar), (QStringList{"rgSecenekler", "rxfeKaynakDosya", "dblcboxFirmalar",
-                                                "EditServer", "EditUser", "EditPassword", "BitBtn1",
-                                                "bbtnFormat", "bbtnAktar", "bbtnKapat"}));
+        QCOMPARE(tabbedThrough(program.fAktar),
+                 (QStringList{"rgSecenekler", "rxfeKaynakDosya", "dblcboxFirmalar", "EditServer",
+                              "EditUser", "EditPassword", "BitBtn1", "bbtnFormat", "bbtnAktar",
+                              "bbtnKapat"}));
         // the arrows choose within the option list
         program.fAktar.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&program.fAktar));
         program.fAktar.rgSeceneklerItems->button(0)->setFocus();
         QTest::keyClick(program.fAktar.rgSeceneklerItems->button(0), Qt::Key_Down);
         QCOMPARE(program.fAktar.importKindIndex(), 1);
-        QCOMPARE(tabbedThrough(program.fAktar).mid(0, 2), (QStringList{"rgSecenekler", "rxfeKaynakDosya"}));
+        QCOMPARE(tabbedThrough(program.fAktar).mid(0, 2),
+                 (QStringList{"rgSecenekler", "rxfeKaynakDosya"}));
     }
 
     // The system databases and FIRMA… are never listed; every press starts afresh.
@@ -254,7 +261,8 @@ private slots:
         QTemporaryDir folder;
         for (const char* name : {"master", "tempdb", "model", "msdb", "FIRMA01", "firma_eski",
                                  "Zeta", "alfa", "GARVINA_DEMO", "FIRM"})
-            QFile(folder.filePath(QString::fromLatin1(name) + ".sqlite")).open(QIODevice::WriteOnly);
+            QFile(folder.filePath(QString::fromLatin1(name) + ".sqlite"))
+                .open(QIODevice::WriteOnly);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         program.fAktar.EditServer->setText("sqlite:" + folder.path());
@@ -333,7 +341,8 @@ private slots:
         f.bbtnAktar->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Confirmation);
         QCOMPARE(boxes.boxes.back().title, QStringLiteral("Onay"));
-        QCOMPARE(boxes.boxes.back().text, QStringLiteral("Verileri Aktarmak İstediğinizden Emin misiniz?"));
+        QCOMPARE(boxes.boxes.back().text,
+                 QStringLiteral("Verileri Aktarmak İstediğinizden Emin misiniz?"));
         QVERIFY(!f.dbHEDEF.isOpen());
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 0);
@@ -378,7 +387,8 @@ private slots:
         const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
         QCOMPARE(program.resultCount, QStringLiteral("2"));
-        QCOMPARE(program.resultHeader, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+        QCOMPARE(program.resultHeader,
+                 QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         QVERIFY(program.progressAtResult);
         QVERIFY(program.openDuringRun);
         QVERIFY(!f.pbAktar->isVisible());

@@ -37,11 +37,13 @@ Result runProgram(const QStringList& arguments, const QString& password = {},
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-const Rows labourHeader = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+const Rows labourHeader = {
+    {"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
 
-QStringList importArguments(const TestServer& server, const QString& database, const QString& book) {
-    return {"--server", server.server, "--user", server.user, "--database", database,
-            "--kind", "iscilik", book};
+QStringList importArguments(const TestServer& server, const QString& database,
+                            const QString& book) {
+    return {"--server", server.server, "--user",  server.user, "--database",
+            database,   "--kind",      "iscilik", book};
 }
 
 } // namespace
@@ -66,7 +68,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << true;
         QTest::newRow("-h") << QStringList{"-h"} << true;
         QTest::newRow("a workbook alone") << QStringList{"kitap.xls"} << true;
-        QTest::newRow("toolkit and ours") << QStringList{"-style", "fusion", "--list-databases"} << true;
+        QTest::newRow("toolkit and ours")
+            << QStringList{"-style", "fusion", "--list-databases"} << true;
     }
     void commandLineOrWindow() {
         QFETCH(QStringList, arguments);
@@ -78,12 +81,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown option") << QStringList{"--fast"};
         QTest::newRow("unknown kind") << QStringList{"--database", "D", "--kind", "9", "a.xls"};
-        QTest::newRow("unknown kind name") << QStringList{"--database", "D", "--kind", "musteri", "a.xls"};
+        QTest::newRow("unknown kind name")
+            << QStringList{"--database", "D", "--kind", "musteri", "a.xls"};
         QTest::newRow("no kind") << QStringList{"--database", "D", "a.xls"};
         QTest::newRow("no database") << QStringList{"--kind", "cari", "a.xls"};
         QTest::newRow("no workbook") << QStringList{"--database", "D", "--kind", "cari"};
         QTest::newRow("a workbook alone") << QStringList{"kitap.xls"};
-        QTest::newRow("two workbooks") << QStringList{"--database", "D", "--kind", "0", "a.xls", "b.xls"};
+        QTest::newRow("two workbooks")
+            << QStringList{"--database", "D", "--kind", "0", "a.xls", "b.xls"};
         QTest::newRow("option without value") << QStringList{"--database"};
         QTest::newRow("password on the command line")
             << QStringList{"--password", "gizli", "--list-databases"};
@@ -101,8 +106,9 @@ private slots:
     void listDatabases() {
         QFETCH(TestServer, server);
         const QString name = createCompanyDatabase(server, "liste");
-        const Result r = runProgram({"--server", server.server, "--user", server.user,
-                                     "--list-databases"}, server.password);
+        const Result r =
+            runProgram({"--server", server.server, "--user", server.user, "--list-databases"},
+                       server.password);
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.split(u'\n').contains(name));
     }
@@ -113,11 +119,16 @@ private slots:
         QFETCH(TestServer, server);
         const QString database = createCompanyDatabase(server, "cli");
         QTemporaryDir dir;
-        const QString book = writeWorkbook(labourHeader + Rows{
-            {"F1", "GRV", "M1", "bir", "12,5"}, {"F1", "GRV", "M1", "iki"}, {"F2", "", "M1"},
-        }, dir.path());
+        const QString book = writeWorkbook(labourHeader +
+                                               Rows{
+                                                   {"F1", "GRV", "M1", "bir", "12,5"},
+                                                   {"F1", "GRV", "M1", "iki"},
+                                                   {"F2", "", "M1"},
+                                               },
+                                           dir.path());
         const QString failures = dir.filePath("hatalar");
-        const Result r = runProgram(importArguments(server, database, book) + QStringList{"--failures", failures},
+        const Result r = runProgram(importArguments(server, database, book) +
+                                        QStringList{"--failures", failures},
                                     server.password);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :\n"
@@ -125,13 +136,17 @@ private slots:
                                        "Başarıyla Aktarılan Kayıt Sayısı : 2\n"));
         const QStringList reasons = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(reasons.size(), 1);
-        QVERIFY2(reasons[0].startsWith("1-->GRV--F1: ") && reasons[0].size() > 14, qPrintable(r.err));
+        QVERIFY2(reasons[0].startsWith("1-->GRV--F1: ") && reasons[0].size() > 14,
+                 qPrintable(r.err));
         QFile saved(failures + ".txt");
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("1-->GRV--F1\r\n"));
 
-        const Result again = runProgram(importArguments(server, database, writeWorkbook(
-            labourHeader + Rows{{"F3", "GRV", "M1"}}, dir.path(), "ikinci.xls")), server.password);
+        const Result again =
+            runProgram(importArguments(server, database,
+                                       writeWorkbook(labourHeader + Rows{{"F3", "GRV", "M1"}},
+                                                     dir.path(), "ikinci.xls")),
+                       server.password);
         QCOMPARE(again.status, 0);
         QVERIFY(again.out.endsWith("Başarıyla Aktarılan Kayıt Sayısı : 1\n"));
     }
@@ -142,8 +157,10 @@ private slots:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("price");
         for (const TestServer& server : testServers()) {
-            newServerRow(server, "Turkish") << "tr_TR.UTF-8" << "12,5";
-            newServerRow(server, "English") << "en_US.UTF-8" << "12.5";
+            newServerRow(server, "Turkish") << "tr_TR.UTF-8"
+                                            << "12,5";
+            newServerRow(server, "English") << "en_US.UTF-8"
+                                            << "12.5";
         }
     }
     void regionalSettingsFromLang() {
@@ -152,8 +169,10 @@ private slots:
         QFETCH(QString, price);
         const QString database = createCompanyDatabase(server, "lang");
         QTemporaryDir dir;
-        const QString book = writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1", "x", price}}, dir.path());
-        QCOMPARE(runProgram(importArguments(server, database, book), server.password, lang).status, 0);
+        const QString book =
+            writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1", "x", price}}, dir.path());
+        QCOMPARE(runProgram(importArguments(server, database, book), server.password, lang).status,
+                 0);
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT BIRIM_FIYAT_TL FROM FRT").toDouble(), 12.5);
     }

@@ -63,7 +63,8 @@ private slots:
 
         auto watcher = openDatabase(*server, database, "watcher");
         while (selectValue(*watcher, "SELECT COUNT(*) FROM FRT").toInt() < 500) {
-            QVERIFY2(program.state() == QProcess::Running, "the run ended before the server went away");
+            QVERIFY2(program.state() == QProcess::Running,
+                     "the run ended before the server went away");
             QThread::msleep(10);
         }
         watcher.reset();
@@ -72,7 +73,8 @@ private slots:
         QVERIFY2(program.waitForFinished(120000), "the run hung after the server went away");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
-        const QStringList out = QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList out =
+            QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(out.size() >= 3);
         const QRegularExpressionMatch count =
             QRegularExpression("^Başarıyla Aktarılan Kayıt Sayısı : (\\d+)$").match(out.last());
@@ -81,7 +83,8 @@ private slots:
         const QStringList failures = out.mid(1, out.size() - 2);
         QCOMPARE(transferred + failures.size(), dataRows);
         QCOMPARE(failures.first(), QStringLiteral("1-->GRV--F%1").arg(transferred + 1));
-        QCOMPARE(failures.last(), QStringLiteral("%1-->GRV--F%2").arg(failures.size()).arg(dataRows));
+        QCOMPARE(failures.last(),
+                 QStringLiteral("%1-->GRV--F%2").arg(failures.size()).arg(dataRows));
 
         QVERIFY(serverScript("resume", serverDir.path()));
         auto after = openDatabase(*server, database, "after");

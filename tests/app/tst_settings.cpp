@@ -18,14 +18,20 @@ private slots:
         QTest::newRow("no key") << QByteArray("[SERVER]\nBaska=x\n") << ".";
         QTest::newRow("a value") << QByteArray("[SERVER]\nServerAdi=SUNUCU1\n") << "SUNUCU1";
         QTest::newRow("empty value") << QByteArray("[SERVER]\nServerAdi=\n") << "";
-        QTest::newRow("host and port stay one text") << QByteArray("[SERVER]\nServerAdi=host,1433\n") << "host,1433";
-        QTest::newRow("instance") << QByteArray("[SERVER]\r\nServerAdi = SUNUCU\\SQLEXPRESS \r\n") << "SUNUCU\\SQLEXPRESS";
+        QTest::newRow("host and port stay one text")
+            << QByteArray("[SERVER]\nServerAdi=host,1433\n") << "host,1433";
+        QTest::newRow("instance") << QByteArray("[SERVER]\r\nServerAdi = SUNUCU\\SQLEXPRESS \r\n")
+                                  << "SUNUCU\\SQLEXPRESS";
         QTest::newRow("any case") << QByteArray("[server]\nserveradi=kucuk\n") << "kucuk";
-        QTest::newRow("first one wins") << QByteArray("[SERVER]\nServerAdi=bir\nServerAdi=iki\n") << "bir";
+        QTest::newRow("first one wins")
+            << QByteArray("[SERVER]\nServerAdi=bir\nServerAdi=iki\n") << "bir";
         QTest::newRow("quotes dropped") << QByteArray("[SERVER]\nServerAdi=\"a b\"\n") << "a b";
         QTest::newRow("comment") << QByteArray("[SERVER]\n;ServerAdi=x\n") << ".";
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[SERVER]\nServerAdi=bom\n") << "bom";
-        QTest::newRow("Turkish 8-bit") << QByteArray("[SERVER]\nServerAdi=\xDE" "ENOL\n") << "ŞENOL";
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[SERVER]\nServerAdi=bom\n") << "bom";
+        QTest::newRow("Turkish 8-bit") << QByteArray("[SERVER]\nServerAdi=\xDE"
+                                                     "ENOL\n")
+                                       << "ŞENOL";
         QTest::newRow("escapes stay") << QByteArray("[SERVER]\nServerAdi=a\\tb%41\n") << "a\\tb%41";
     }
     void serverName() {

@@ -30,17 +30,16 @@ private slots:
         QTest::newRow("15 significant digits") << "en_US" << number(0.1 + 0.2) << "0.3";
         QTest::newRow("large") << "tr_TR" << number(1e20) << "1E20";
         QTest::newRow("small") << "tr_TR" << number(1.5e-7) << "1,5E-7";
-        QTest::newRow("tr date") << "tr_TR" << CellValue::fromDate(QDate(2024, 5, 3)) << "3.05.2024";
+        QTest::newRow("tr date") << "tr_TR" << CellValue::fromDate(QDate(2024, 5, 3))
+                                 << "3.05.2024";
         QTest::newRow("en date") << "en_US" << CellValue::fromDate(QDate(2024, 5, 3)) << "5/3/2024";
-        QTest::newRow("date-time") << "tr_TR"
-                                   << CellValue::fromDateTime(QDate(2024, 5, 3), QTime(10, 30, 5))
-                                   << "3.05.2024 10:30:05";
-        QTest::newRow("date-time at midnight") << "tr_TR"
-                                   << CellValue::fromDateTime(QDate(2024, 5, 3), QTime(0, 0))
-                                   << "3.05.2024";
-        QTest::newRow("time only") << "tr_TR"
-                                   << CellValue::fromDateTime(QDate(1899, 12, 30), QTime(12, 0))
-                                   << "12:00:00";
+        QTest::newRow("date-time")
+            << "tr_TR" << CellValue::fromDateTime(QDate(2024, 5, 3), QTime(10, 30, 5))
+            << "3.05.2024 10:30:05";
+        QTest::newRow("date-time at midnight")
+            << "tr_TR" << CellValue::fromDateTime(QDate(2024, 5, 3), QTime(0, 0)) << "3.05.2024";
+        QTest::newRow("time only")
+            << "tr_TR" << CellValue::fromDateTime(QDate(1899, 12, 30), QTime(12, 0)) << "12:00:00";
         QTest::newRow("tr true") << "tr_TR" << CellValue::fromBoolean(true) << "DOĞRU";
         QTest::newRow("en false") << "en_US" << CellValue::fromBoolean(false) << "FALSE";
     }
@@ -99,9 +98,9 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("date");
         for (const char* locale : {"tr_TR", "en_US"}) {
-            for (QDate date : {QDate(1900, 1, 1), QDate(1950, 7, 1), QDate(1975, 12, 31),
-                               QDate(2024, 2, 29), QDate(2075, 1, 1), QDate(2100, 3, 1),
-                               QDate(9999, 12, 31)})
+            for (QDate date :
+                 {QDate(1900, 1, 1), QDate(1950, 7, 1), QDate(1975, 12, 31), QDate(2024, 2, 29),
+                  QDate(2075, 1, 1), QDate(2100, 3, 1), QDate(9999, 12, 31)})
                 QTest::addRow("%s %s", locale, qPrintable(date.toString(Qt::ISODate)))
                     << QString::fromLatin1(locale) << date;
         }

@@ -8,7 +8,8 @@ using namespace garvina;
 namespace {
 
 Regional regionalOf(const QString& locale, int year = 2024) {
-    return Regional::forLocale(locale, [year] { return QDateTime(QDate(year, 6, 15), QTime(10, 0)); });
+    return Regional::forLocale(locale,
+                               [year] { return QDateTime(QDate(year, 6, 15), QTime(10, 0)); });
 }
 
 } // namespace
@@ -22,24 +23,42 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("converts");
         QTest::addColumn<double>("expected");
-        QTest::newRow("tr comma") << "tr_TR" << "12,5" << true << 12.5;
-        QTest::newRow("tr point") << "tr_TR" << "12.5" << false << 0.0;
-        QTest::newRow("en point") << "en_US" << "12.5" << true << 12.5;
-        QTest::newRow("en comma") << "en_US" << "12,5" << false << 0.0;
-        QTest::newRow("tr group separator") << "tr_TR" << "1.234,5" << false << 0.0;
-        QTest::newRow("en group separator") << "en_US" << "1,234.5" << false << 0.0;
-        QTest::newRow("whole") << "tr_TR" << "18" << true << 18.0;
-        QTest::newRow("negative") << "tr_TR" << "-0,25" << true << -0.25;
-        QTest::newRow("plus") << "en_US" << "+3" << true << 3.0;
-        QTest::newRow("no leading digit") << "tr_TR" << ",5" << true << 0.5;
-        QTest::newRow("exponent") << "tr_TR" << "1,5E3" << true << 1500.0;
-        QTest::newRow("exponent without digits") << "tr_TR" << "1E" << false << 0.0;
-        QTest::newRow("trailing text") << "tr_TR" << "12,5 TL" << false << 0.0;
-        QTest::newRow("empty") << "tr_TR" << "" << false << 0.0;
-        QTest::newRow("separator only") << "tr_TR" << "," << false << 0.0;
-        QTest::newRow("letters") << "en_US" << "abc" << false << 0.0;
-        QTest::newRow("overflow") << "en_US" << "1E400" << false << 0.0;
-        QTest::newRow("inner blank") << "en_US" << "1 000" << false << 0.0;
+        QTest::newRow("tr comma") << "tr_TR"
+                                  << "12,5" << true << 12.5;
+        QTest::newRow("tr point") << "tr_TR"
+                                  << "12.5" << false << 0.0;
+        QTest::newRow("en point") << "en_US"
+                                  << "12.5" << true << 12.5;
+        QTest::newRow("en comma") << "en_US"
+                                  << "12,5" << false << 0.0;
+        QTest::newRow("tr group separator") << "tr_TR"
+                                            << "1.234,5" << false << 0.0;
+        QTest::newRow("en group separator") << "en_US"
+                                            << "1,234.5" << false << 0.0;
+        QTest::newRow("whole") << "tr_TR"
+                               << "18" << true << 18.0;
+        QTest::newRow("negative") << "tr_TR"
+                                  << "-0,25" << true << -0.25;
+        QTest::newRow("plus") << "en_US"
+                              << "+3" << true << 3.0;
+        QTest::newRow("no leading digit") << "tr_TR"
+                                          << ",5" << true << 0.5;
+        QTest::newRow("exponent") << "tr_TR"
+                                  << "1,5E3" << true << 1500.0;
+        QTest::newRow("exponent without digits") << "tr_TR"
+                                                 << "1E" << false << 0.0;
+        QTest::newRow("trailing text") << "tr_TR"
+                                       << "12,5 TL" << false << 0.0;
+        QTest::newRow("empty") << "tr_TR"
+                               << "" << false << 0.0;
+        QTest::newRow("separator only") << "tr_TR"
+                                        << "," << false << 0.0;
+        QTest::newRow("letters") << "en_US"
+                                 << "abc" << false << 0.0;
+        QTest::newRow("overflow") << "en_US"
+                                  << "1E400" << false << 0.0;
+        QTest::newRow("inner blank") << "en_US"
+                                     << "1 000" << false << 0.0;
     }
     void floats() {
         QFETCH(QString, locale);
@@ -104,15 +123,21 @@ private slots:
         QTest::newRow("tr 00 is 2000") << "tr_TR" << 2024 << "01.01.00" << QDate(2000, 1, 1);
         QTest::newRow("tr 73 is 2073") << "tr_TR" << 2024 << "01.01.73" << QDate(2073, 1, 1);
         QTest::newRow("tr one-digit year") << "tr_TR" << 2024 << "01.01.5" << QDate(2005, 1, 1);
-        QTest::newRow("window moves with the year") << "tr_TR" << 2026 << "01.01.75" << QDate(2075, 1, 1);
-        QTest::newRow("three-digit year as written") << "tr_TR" << 2024 << "01.01.999" << QDate(999, 1, 1);
+        QTest::newRow("window moves with the year")
+            << "tr_TR" << 2026 << "01.01.75" << QDate(2075, 1, 1);
+        QTest::newRow("three-digit year as written")
+            << "tr_TR" << 2024 << "01.01.999" << QDate(999, 1, 1);
         QTest::newRow("two numbers: this year") << "tr_TR" << 2024 << "13.05" << QDate(2024, 5, 13);
-        QTest::newRow("trailing separator") << "tr_TR" << 2024 << "13.05.2024." << QDate(2024, 5, 13);
-        QTest::newRow("trailing blanks") << "tr_TR" << 2024 << "13.05.2024   " << QDate(2024, 5, 13);
-        QTest::newRow("blanks around separators") << "tr_TR" << 2024 << "13 . 05 . 2024" << QDate(2024, 5, 13);
+        QTest::newRow("trailing separator")
+            << "tr_TR" << 2024 << "13.05.2024." << QDate(2024, 5, 13);
+        QTest::newRow("trailing blanks")
+            << "tr_TR" << 2024 << "13.05.2024   " << QDate(2024, 5, 13);
+        QTest::newRow("blanks around separators")
+            << "tr_TR" << 2024 << "13 . 05 . 2024" << QDate(2024, 5, 13);
         QTest::newRow("time of day fails") << "tr_TR" << 2024 << "13.05.2024 10:30:00" << QDate();
         QTest::newRow("31.02 fails") << "tr_TR" << 2024 << "31.02.2024" << QDate();
-        QTest::newRow("29.02 of a leap year") << "tr_TR" << 2024 << "29.02.2024" << QDate(2024, 2, 29);
+        QTest::newRow("29.02 of a leap year")
+            << "tr_TR" << 2024 << "29.02.2024" << QDate(2024, 2, 29);
         QTest::newRow("month 13 fails") << "tr_TR" << 2024 << "01.13.2024" << QDate();
         QTest::newRow("year 0 fails") << "tr_TR" << 2024 << "01.01.0000" << QDate();
         QTest::newRow("other separator fails") << "tr_TR" << 2024 << "13/05/2024" << QDate();
@@ -125,9 +150,12 @@ private slots:
         QTest::newRow("en day first fails") << "en_US" << 2024 << "13/5/2024" << QDate();
         QTest::newRow("en two numbers") << "en_US" << 2024 << "5/13" << QDate(2024, 5, 13);
         QTest::newRow("en two-digit year") << "en_US" << 2024 << "5/13/80" << QDate(1980, 5, 13);
-        QTest::newRow("year first (sv_SE)") << "sv_SE" << 2024 << "2024-05-13" << QDate(2024, 5, 13);
-        QTest::newRow("year first, two-digit year") << "sv_SE" << 2024 << "80-05-13" << QDate(1980, 5, 13);
-        QTest::newRow("year first, two numbers: month-day") << "sv_SE" << 2024 << "05-13" << QDate(2024, 5, 13);
+        QTest::newRow("year first (sv_SE)")
+            << "sv_SE" << 2024 << "2024-05-13" << QDate(2024, 5, 13);
+        QTest::newRow("year first, two-digit year")
+            << "sv_SE" << 2024 << "80-05-13" << QDate(1980, 5, 13);
+        QTest::newRow("year first, two numbers: month-day")
+            << "sv_SE" << 2024 << "05-13" << QDate(2024, 5, 13);
     }
     void dates() {
         QFETCH(QString, locale);

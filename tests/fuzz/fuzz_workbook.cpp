@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const garvina::Workbook book = garvina::Workbook::fromBytes(bytes, QStringLiteral("fuzz.xls"));
+        const garvina::Workbook book =
+            garvina::Workbook::fromBytes(bytes, QStringLiteral("fuzz.xls"));
         const garvina::Worksheet& sheet = book.firstWorksheet();
         qsizetype characters = 0;
         sheet.forEachCell([&](int row, int column, const garvina::CellValue& value) {

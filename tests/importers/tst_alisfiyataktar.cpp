@@ -33,8 +33,10 @@ struct PriceHarness : ImportHarness {
     void refuseNegativePrices(const TestServer& server) {
         // one statement: the trigger's own ";" would split a script
         if (server.engineName == u"sqlite")
-            Query(database(), "CREATE TRIGGER NEGATIF BEFORE UPDATE ON STOK WHEN NEW.SAT_FYT_TL < 0 "
-                              "BEGIN SELECT RAISE(ABORT, 'negatif fiyat'); END").execSql();
+            Query(database(),
+                  "CREATE TRIGGER NEGATIF BEFORE UPDATE ON STOK WHEN NEW.SAT_FYT_TL < 0 "
+                  "BEGIN SELECT RAISE(ABORT, 'negatif fiyat'); END")
+                .execSql();
         else
             exec("ALTER TABLE STOK ADD CONSTRAINT NEGATIF CHECK (SAT_FYT_TL >= 0)");
     }
@@ -52,16 +54,18 @@ private slots:
     void pricesWritten() {
         QFETCH(TestServer, server);
         PriceHarness h(server);
-        const RunOutcome outcome = h.run(fiyat(), header + Rows{
-            {"YOK", "P100", "125,5", 4.25, "3,9", "usd"},
-            {"GRV", "P999", 1, 1, 1, "TL"},
-        });
+        const RunOutcome outcome =
+            h.run(fiyat(), header + Rows{
+                                        {"YOK", "P100", "125,5", 4.25, "3,9", "usd"},
+                                        {"GRV", "P999", 1, 1, 1, "TL"},
+                                    });
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.result.lines, QStringList());
         QCOMPARE(h.prices(), (QList<QVariantList>{{1, 125.5, 4.25, 3.9, "USD"},
                                                   {2, 125.5, 4.25, 3.9, "USD"},
                                                   {3, 20.0, 2.0, 1.8, "EUR"}}));
-        QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların MARKA,STOK_KOD_NO ları :"));
+        QCOMPARE(h.result.header,
+                 QStringLiteral("Aktarılamayan Kayıtların MARKA,STOK_KOD_NO ları :"));
     }
 
     // A blank price, or one that is not a number, keeps the stored price; an empty currency
@@ -71,9 +75,9 @@ private slots:
         QFETCH(TestServer, server);
         PriceHarness h(server);
         h.run(fiyat(), header + Rows{
-            {"GRV", "P200", 50, 5, 4.5, "EUR"},
-            {"GRV", "P100", Cell(), "12.5", "bedava"},
-        });
+                                    {"GRV", "P200", 50, 5, 4.5, "EUR"},
+                                    {"GRV", "P100", Cell(), "12.5", "bedava"},
+                                });
         QCOMPARE(h.prices(), (QList<QVariantList>{{1, 10.0, 1.0, 0.9, ""},
                                                   {2, 11.0, 1.1, 1.0, ""},
                                                   {3, 50.0, 5.0, 4.5, "EUR"}}));
@@ -86,11 +90,21 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("stored");
         for (const TestServer& server : testServers()) {
-            newServerRow(server, "lower case") << "tr_TR" << " eur " << "EUR";
-            newServerRow(server, "six letters") << "tr_TR" << "dolars" << "DOLAR";
-            newServerRow(server, "Turkish dotted i") << "tr_TR" << "lira" << "LİRA";
-            newServerRow(server, "English i") << "en_US" << "lira" << "LIRA";
-            newServerRow(server, "cut after upper-casing") << "tr_TR" << "ßabcd" << "SSABC";
+            newServerRow(server, "lower case") << "tr_TR"
+                                               << " eur "
+                                               << "EUR";
+            newServerRow(server, "six letters") << "tr_TR"
+                                                << "dolars"
+                                                << "DOLAR";
+            newServerRow(server, "Turkish dotted i") << "tr_TR"
+                                                     << "lira"
+                                                     << "LİRA";
+            newServerRow(server, "English i") << "en_US"
+                                              << "lira"
+                                              << "LIRA";
+            newServerRow(server, "cut after upper-casing") << "tr_TR"
+                                                           << "ßabcd"
+                                                           << "SSABC";
         }
     }
     void currencyKinds() {
@@ -113,15 +127,16 @@ private slots:
         const QString longCode = "P200" + QString(30, u'9');
         h.exec("UPDATE STOK SET STOK_KOD_NO = '" + longCode.left(25) + "' WHERE STOK_NO = 3");
         const RunOutcome outcome = h.run(fiyat(), header + Rows{
-            {"GRV", longCode, 77},
-            {"", "P100", -1},
-            {"MARKA-0123456789", longCode, -5},
-            {"GRV", " "},
-            {"GRV", "P100", 99},
-        });
+                                                               {"GRV", longCode, 77},
+                                                               {"", "P100", -1},
+                                                               {"MARKA-0123456789", longCode, -5},
+                                                               {"GRV", " "},
+                                                               {"GRV", "P100", 99},
+                                                           });
         QCOMPARE(outcome.dataRows, 3);
         QCOMPARE(outcome.transferred, 1);
-        QCOMPARE(h.result.lines, (QStringList{"1-->-P100", "2-->MARKA-012345678-" + longCode.left(25)}));
+        QCOMPARE(h.result.lines,
+                 (QStringList{"1-->-P100", "2-->MARKA-012345678-" + longCode.left(25)}));
         QCOMPARE(h.value("SELECT SAT_FYT_TL FROM STOK WHERE STOK_NO = 3").toDouble(), 77.0);
         QCOMPARE(h.value("SELECT SAT_FYT_TL FROM STOK WHERE STOK_NO = 1").toDouble(), 10.0);
     }

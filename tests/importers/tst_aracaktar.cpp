@@ -28,19 +28,22 @@ private slots:
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        const RunOutcome outcome = h.run(arac(), header + Rows{
-            {" 34 ABC 123 ", "VF1BB0A0H12345678", "K9K1234567", "C0001", Cell::error(0x2A), "M100",
-             2019, "BYZ", "15.03.2019", "sütun J okunmaz"},
-        });
+        const RunOutcome outcome =
+            h.run(arac(), header + Rows{
+                                       {" 34 ABC 123 ", "VF1BB0A0H12345678", "K9K1234567", "C0001",
+                                        Cell::error(0x2A), "M100", 2019, "BYZ", "15.03.2019",
+                                        "sütun J okunmaz"},
+                                   });
         QCOMPARE(outcome.transferred, 1);
-        const QList<QVariantList> rows = h.select(
-            "SELECT PLAKA, SASE_NO, MOTOR_NO, CARI_KOD, ARC_MODEL_KODU, ARC_MODEL_TRH, "
-            "ARC_RENK_KODU, KDV, GARANTI_BAS FROM ARAC");
+        const QList<QVariantList> rows =
+            h.select("SELECT PLAKA, SASE_NO, MOTOR_NO, CARI_KOD, ARC_MODEL_KODU, ARC_MODEL_TRH, "
+                     "ARC_RENK_KODU, KDV, GARANTI_BAS FROM ARAC");
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].mid(0, 8), (QVariantList{"34 ABC 123", "VF1BB0A0H12345678", "K9K1234567",
                                                   "C0001", "M100", 2019, "BYZ", 18.0}));
         QCOMPARE(rows[0][8].toDate(), QDate(2019, 3, 15));
-        QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların PLAKA ve ŞASİ NO ları :"));
+        QCOMPARE(h.result.header,
+                 QStringLiteral("Aktarılamayan Kayıtların PLAKA ve ŞASİ NO ları :"));
     }
 
     // The model year as written, within 16 bits; NULL otherwise.
@@ -75,7 +78,8 @@ private slots:
             newServerRow(server, "two-digit 74 is 1974") << Cell("01.02.74") << QDate(1974, 2, 1);
             newServerRow(server, "two-digit 73 is 2073") << Cell("01.02.73") << QDate(2073, 2, 1);
             newServerRow(server, "two numbers: this year") << Cell("13.05") << QDate(2024, 5, 13);
-            newServerRow(server, "date cell") << Cell::date(QDate(1999, 12, 31)) << QDate(1999, 12, 31);
+            newServerRow(server, "date cell")
+                << Cell::date(QDate(1999, 12, 31)) << QDate(1999, 12, 31);
             newServerRow(server, "date-time cell fails")
                 << Cell::dateTime(QDateTime(QDate(2020, 1, 2), QTime(10, 30))) << QDate();
             newServerRow(server, "empty fails") << Cell() << QDate();
@@ -88,7 +92,8 @@ private slots:
         QFETCH(Cell, warranty);
         QFETCH(QDate, stored);
         ImportHarness h(server);
-        h.run(arac(), header + Rows{vehicle("S1", 2005, "01.01.2001"), vehicle("S2", 2005, warranty)});
+        h.run(arac(),
+              header + Rows{vehicle("S1", 2005, "01.01.2001"), vehicle("S2", 2005, warranty)});
         QCOMPARE(h.value("SELECT GARANTI_BAS FROM ARAC WHERE SASE_NO = 'S2'").toDate(), stored);
     }
 
@@ -100,13 +105,13 @@ private slots:
         const QString chassis35 = "VF1BB0A0H12345678VF1BB0A0H123456789";
         QCOMPARE(chassis35.size(), 35);
         const RunOutcome outcome = h.run(arac(), header + Rows{
-            {"34 A 1", chassis35},
-            {"", chassis35},
-            {"06 B 2", "S2"},
-            {"06 B 3", "S2"},
-            {"01 C 1", "   "},
-            {"01 C 2", "S9"},
-        });
+                                                              {"34 A 1", chassis35},
+                                                              {"", chassis35},
+                                                              {"06 B 2", "S2"},
+                                                              {"06 B 3", "S2"},
+                                                              {"01 C 1", "   "},
+                                                              {"01 C 2", "S9"},
+                                                          });
         QCOMPARE(outcome.dataRows, 4);
         QCOMPARE(h.result.lines, (QStringList{"1-->--" + chassis35.left(30), "2-->06 B 3--S2"}));
         QCOMPARE(h.select("SELECT SASE_NO, PLAKA FROM ARAC ORDER BY SASE_NO"),

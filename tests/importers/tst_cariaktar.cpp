@@ -27,17 +27,20 @@ private slots:
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        const RunOutcome outcome = h.run(cari(), header + Rows{
-            {"C0001", "Yıldız Otomotiv", "Mehmet Yıldız", "Atatürk Cad. 12", "Sanayi", "Kadıköy",
-             "İstanbul", "0216 345 67 89", "(0532) 123 45 67", "0216-345-67-90", "Kadıköy",
-             1234567890, "sütun M okunmaz"},
-        });
+        const RunOutcome outcome =
+            h.run(cari(), header + Rows{
+                                       {"C0001", "Yıldız Otomotiv", "Mehmet Yıldız",
+                                        "Atatürk Cad. 12", "Sanayi", "Kadıköy", "İstanbul",
+                                        "0216 345 67 89", "(0532) 123 45 67", "0216-345-67-90",
+                                        "Kadıköy", 1234567890, "sütun M okunmaz"},
+                                   });
         QCOMPARE(outcome.transferred, 1);
-        QCOMPARE(h.select(allColumns), (QList<QVariantList>{
-            {"C0001", "Yıldız Otomotiv", "Mehmet Yıldız", "Atatürk Cad. 12", "Sanayi", "Kadıköy",
-             "İstanbul", "(216)345 6789-", "(532)123 4567-", "(216)345 6790-", "Kadıköy",
-             "1234567890", "K"},
-        }));
+        QCOMPARE(h.select(allColumns),
+                 (QList<QVariantList>{
+                     {"C0001", "Yıldız Otomotiv", "Mehmet Yıldız", "Atatürk Cad. 12", "Sanayi",
+                      "Kadıköy", "İstanbul", "(216)345 6789-", "(532)123 4567-", "(216)345 6790-",
+                      "Kadıköy", "1234567890", "K"},
+                 }));
         QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"));
     }
 
@@ -47,10 +50,12 @@ private slots:
         QTest::addColumn<Cell>("phone");
         QTest::addColumn<QVariant>("stored");
         for (const TestServer& server : testServers()) {
-            newServerRow(server, "text with the zero") << Cell("0123 456 78 90") << QVariant("(123)456 7890-");
-            newServerRow(server, "number without it") << Cell(1234567890) << QVariant("(123)456 7890-");
-            newServerRow(server, "longer than 17") << Cell("0123 456 78 90 dahili 45")
-                                                   << QVariant("(123)456 7890-");
+            newServerRow(server, "text with the zero")
+                << Cell("0123 456 78 90") << QVariant("(123)456 7890-");
+            newServerRow(server, "number without it")
+                << Cell(1234567890) << QVariant("(123)456 7890-");
+            newServerRow(server, "longer than 17")
+                << Cell("0123 456 78 90 dahili 45") << QVariant("(123)456 7890-");
             newServerRow(server, "no digits") << Cell("yok") << QVariant();
             newServerRow(server, "empty") << Cell() << QVariant();
             newServerRow(server, "error value") << Cell::error(0x2A) << QVariant();
@@ -63,9 +68,10 @@ private slots:
         ImportHarness h(server);
         // the row before holds every number, so that one carried over would show
         h.run(cari(), header + Rows{
-            {"C1", "", "", "", "", "", "", "0111 111 11 11", "0222 222 22 22", "0333 333 33 33"},
-            {"C2", "Firma", "", "", "", "", "", phone, phone, phone},
-        });
+                                   {"C1", "", "", "", "", "", "", "0111 111 11 11",
+                                    "0222 222 22 22", "0333 333 33 33"},
+                                   {"C2", "Firma", "", "", "", "", "", phone, phone, phone},
+                               });
         QCOMPARE(h.select("SELECT TEL1, TEL2, FAKS, FIRMA_ADI FROM CARI WHERE CARI_KOD = 'C2'"),
                  (QList<QVariantList>{{stored, stored, stored, "Firma"}}));
     }
@@ -77,8 +83,9 @@ private slots:
         ImportHarness h(server);
         h.run(cari(), header + Rows{{"C1"}});
         QCOMPARE(h.select(allColumns), (QList<QVariantList>{
-            {"C1", "", "", "", "", "", "", QVariant(), QVariant(), QVariant(), "", "", "K"},
-        }));
+                                           {"C1", "", "", "", "", "", "", QVariant(), QVariant(),
+                                            QVariant(), "", "", "K"},
+                                       }));
     }
 
     // A 60-character name keeps its first 45; a 14-character code its first 11, also in the
@@ -89,9 +96,9 @@ private slots:
         ImportHarness h(server);
         const QString name60 = QString(45, u'Ö') + QString(15, u'x');
         h.run(cari(), header + Rows{
-            {"  C0000000001XYZ", "   " + name60},
-            {"C0000000001ABC", "ikinci"},
-        });
+                                   {"  C0000000001XYZ", "   " + name60},
+                                   {"C0000000001ABC", "ikinci"},
+                               });
         QCOMPARE(h.select("SELECT CARI_KOD, FIRMA_ADI FROM CARI"),
                  (QList<QVariantList>{{"C0000000001", QString(45, u'Ö')}}));
         QCOMPARE(h.result.lines, QStringList{"1-->C0000000001"});
@@ -103,9 +110,12 @@ private slots:
         QFETCH(TestServer, server);
         ImportHarness h(server);
         const RunOutcome outcome = h.run(cari(), header + Rows{
-            {"C0042", "ilk"}, {"C0043", "başka"}, {"C0042", "tekrar"},
-            {"   "}, {"C0099", "boşluktan sonra"},
-        });
+                                                              {"C0042", "ilk"},
+                                                              {"C0043", "başka"},
+                                                              {"C0042", "tekrar"},
+                                                              {"   "},
+                                                              {"C0099", "boşluktan sonra"},
+                                                          });
         QCOMPARE(h.result.lines, QStringList{"1-->C0042"});
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.select("SELECT CARI_KOD, FIRMA_ADI FROM CARI ORDER BY CARI_KOD"),

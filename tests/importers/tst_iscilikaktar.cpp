@@ -25,16 +25,20 @@ private slots:
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        const RunOutcome outcome = h.run(iscilik(), header + Rows{
-            {"01010", "GRV", "M100", "Motor yağı değişimi", 450, "0,5"},
-            {" 01020 ", "", "M100", "  Fren balata değişimi ", "1200,75", 1.25, "sütun G okunmaz"},
-        });
+        const RunOutcome outcome = h.run(
+            iscilik(), header + Rows{
+                                    {"01010", "GRV", "M100", "Motor yağı değişimi", 450, "0,5"},
+                                    {" 01020 ", "", "M100", "  Fren balata değişimi ", "1200,75",
+                                     1.25, "sütun G okunmaz"},
+                                });
         QCOMPARE(outcome.transferred, 2);
-        QCOMPARE(h.select(storedColumns), (QList<QVariantList>{
-            {"01010", "M100", "Motor yağı değişimi", 0.5, 450.0, 18.0, "K"},
-            {"01020", "M100", "Fren balata değişimi", 1.25, 1200.75, 18.0, "K"},
-        }));
-        QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+        QCOMPARE(h.select(storedColumns),
+                 (QList<QVariantList>{
+                     {"01010", "M100", "Motor yağı değişimi", 0.5, 450.0, 18.0, "K"},
+                     {"01020", "M100", "Fren balata değişimi", 1.25, 1200.75, 18.0, "K"},
+                 }));
+        QCOMPARE(h.result.header,
+                 QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
     }
 
     // Codes are cut to 15, the description to 45, after trimming.
@@ -42,9 +46,10 @@ private slots:
     void textsCutToTheirWidths() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        h.run(iscilik(), header + Rows{
-            {"  0123456789ABCDEFG", "B", " MODEL-0123456789", QString(50, u'ş')},
-        });
+        h.run(iscilik(),
+              header + Rows{
+                           {"  0123456789ABCDEFG", "B", " MODEL-0123456789", QString(50, u'ş')},
+                       });
         QCOMPARE(h.select("SELECT FRT_KODU, MODEL_KODU, FRT_ADI FROM FRT"),
                  (QList<QVariantList>{{"0123456789ABCDE", "MODEL-012345678", QString(45, u'ş')}}));
     }
@@ -64,7 +69,8 @@ private slots:
             newServerRow(server, "en text with comma") << "en_US" << Cell("99,5") << QVariant();
             newServerRow(server, "not a number") << "tr_TR" << Cell("yüz") << QVariant();
             newServerRow(server, "empty") << "tr_TR" << Cell() << QVariant();
-            newServerRow(server, "formula result") << "tr_TR" << Cell::formulaNumber(12.25) << QVariant(12.25);
+            newServerRow(server, "formula result")
+                << "tr_TR" << Cell::formulaNumber(12.25) << QVariant(12.25);
         }
     }
     void pricesAndTimes() {
@@ -74,7 +80,8 @@ private slots:
         QFETCH(QVariant, stored);
         ImportHarness h(server, locale);
         // The row before holds both numbers, so that a value carried over would show.
-        h.run(iscilik(), header + Rows{{"F1", "B", "M", "d", 1, 1}, {"F2", "B", "M", "d", price, price}});
+        h.run(iscilik(),
+              header + Rows{{"F1", "B", "M", "d", 1, 1}, {"F2", "B", "M", "d", price, price}});
         QCOMPARE(h.select("SELECT BIRIM_FIYAT_TL, FRT_ZAMAN FROM FRT WHERE FRT_KODU = 'F2'"),
                  (QList<QVariantList>{{stored, stored}}));
     }
@@ -85,12 +92,12 @@ private slots:
         QFETCH(TestServer, server);
         ImportHarness h(server);
         const RunOutcome outcome = h.run(iscilik(), header + Rows{
-            {"F1", "GRV", "M1"},
-            {"F1", "GRV", "M1"},
-            {"F2", "", "M1"},
-            {"F2", Cell::error(0x2A), "M1"},
-            {"F2", "", "M1"},
-        });
+                                                                 {"F1", "GRV", "M1"},
+                                                                 {"F1", "GRV", "M1"},
+                                                                 {"F2", "", "M1"},
+                                                                 {"F2", Cell::error(0x2A), "M1"},
+                                                                 {"F2", "", "M1"},
+                                                             });
         QCOMPARE(h.result.lines, (QStringList{"1-->GRV--F1", "2-->#N/A--F2", "3-->--F2"}));
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.result.count, 2);

@@ -38,9 +38,11 @@ private slots:
     void everyColumnAsWritten() {
         QFETCH(TestServer, server);
         StockHarness h(server);
-        const RunOutcome outcome = h.run(stok(), header + Rows{
-            {"GRV", "M100", "7700500168", "Yağ filtresi", "01", "ADET", "Oil filter", 18, "Evet", "A-01"},
-        });
+        const RunOutcome outcome =
+            h.run(stok(), header + Rows{
+                                       {"GRV", "M100", "7700500168", "Yağ filtresi", "01", "ADET",
+                                        "Oil filter", 18, "Evet", "A-01"},
+                                   });
         QCOMPARE(outcome.transferred, 1);
         QCOMPARE(h.stock("STOK_NO, STOK_KOD_NO, STOK_ADI_TR, MARKAKOD, MODEL_NO, GRUP_NO, BIRIMI, "
                          "STOK_ADI_ING, KDV, ORJ, YENI_KOD_SON, RAF_YERI"),
@@ -57,12 +59,14 @@ private slots:
     void counterAndLinks() {
         QFETCH(TestServer, server);
         StockHarness h(server);
-        const RunOutcome outcome = h.run(stok(), header + Rows{
-            {"GRV", "M1", "X1"},
-            {"GRV", "M2", "X1"},   // the same code under the same brand: refused
-            {"GRV", "M1", "X1"},   // refused, and so is its link, which exists already
-            {"OTR", "M3", "X1"},   // another brand may hold the code
-        });
+        const RunOutcome outcome = h.run(
+            stok(),
+            header + Rows{
+                         {"GRV", "M1", "X1"},
+                         {"GRV", "M2", "X1"}, // the same code under the same brand: refused
+                         {"GRV", "M1", "X1"}, // refused, and so is its link, which exists already
+                         {"OTR", "M3", "X1"}, // another brand may hold the code
+                     });
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.result.lines, (QStringList{"1-->X1", "2-->X1"}));
         QCOMPARE(h.stock("STOK_NO, MARKAKOD, MODEL_NO"),
@@ -80,7 +84,8 @@ private slots:
         h.exec("DROP TABLE NEWSTOK;"
                "CREATE TABLE NEWSTOK(YENINO INTEGER CHECK (YENINO <= 1001));"
                "INSERT INTO NEWSTOK(YENINO) VALUES(1000)");
-        const RunOutcome outcome = h.run(stok(), header + Rows{{"GRV", "M1", "A"}, {"GRV", "M1", "B"}});
+        const RunOutcome outcome =
+            h.run(stok(), header + Rows{{"GRV", "M1", "A"}, {"GRV", "M1", "B"}});
         QCOMPARE(outcome.transferred, 1);
         QCOMPARE(h.result.lines, QStringList{"1-->B"});
         QCOMPARE(h.stock("STOK_NO, STOK_KOD_NO"), (QList<QVariantList>{{1000, "A"}}));
@@ -146,9 +151,8 @@ private slots:
         QFETCH(TestServer, server);
         StockHarness h(server);
         int calls = 0;
-        h.regional.setClock([&calls] {
-            return QDateTime(QDate(2024, 6, 15), QTime(10, 0)).addSecs(60 * calls++);
-        });
+        h.regional.setClock(
+            [&calls] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)).addSecs(60 * calls++); });
         h.run(stok(), header + Rows{{"GRV", "M1", "A"}, {"GRV", "M1", "B"}});
         const QList<QVariantList> times = h.stock("ACILIS_TRH");
         QCOMPARE(times.size(), 2);
@@ -162,7 +166,8 @@ private slots:
         QFETCH(TestServer, server);
         StockHarness h(server);
         h.exec("DROP TABLE NEWSTOK");
-        const RunOutcome outcome = h.run(stok(), header + Rows{{"GRV", "M1", ""}, {"GRV", "M1", "B"}});
+        const RunOutcome outcome =
+            h.run(stok(), header + Rows{{"GRV", "M1", ""}, {"GRV", "M1", "B"}});
         QCOMPARE(outcome.dataRows, 0);
         QCOMPARE(h.result.count, 0);
         QCOMPARE(h.result.shown, 1);

@@ -16,7 +16,8 @@ QString describe(const CellValue& value) {
                 .arg(value.text.left(40));
         return QStringLiteral("Text(\"%1\")").arg(value.text);
     case CellValue::Kind::Number: return QStringLiteral("Number(%1)").arg(value.number, 0, 'g', 17);
-    case CellValue::Kind::Date: return QStringLiteral("Date(%1)").arg(value.date.toString(Qt::ISODate));
+    case CellValue::Kind::Date:
+        return QStringLiteral("Date(%1)").arg(value.date.toString(Qt::ISODate));
     case CellValue::Kind::DateTime:
         return QStringLiteral("DateTime(%1 %2)")
             .arg(value.date.toString(Qt::ISODate), value.time.toString(u"HH:mm:ss.zzz"));
@@ -28,8 +29,6 @@ QString describe(const CellValue& value) {
 
 } // namespace
 
-char* toString(const CellValue& value) {
-    return QTest::toString(describe(value));
-}
+char* toString(const CellValue& value) { return QTest::toString(describe(value)); }
 
 } // namespace garvina

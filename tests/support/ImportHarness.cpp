@@ -5,8 +5,8 @@
 namespace garvina::test {
 
 ImportHarness::ImportHarness(const TestServer& server, const QString& locale)
-    : regional(Regional::forLocale(locale,
-                                   [] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); })),
+    : regional(
+          Regional::forLocale(locale, [] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); })),
       database_(openDatabase(server, createCompanyDatabase(server, QStringLiteral("import")),
                              QStringLiteral("DBHEDEF"))) {}
 

@@ -18,7 +18,8 @@ namespace garvina::test {
 class ImportHarness {
 public:
     // locale: the regional settings of the run; the clock stands at 15 June 2024, 10:00.
-    explicit ImportHarness(const TestServer& server, const QString& locale = QStringLiteral("tr_TR"));
+    explicit ImportHarness(const TestServer& server,
+                           const QString& locale = QStringLiteral("tr_TR"));
 
     Database& database() { return *database_; }
     QString workbook(const Rows& rows, const QString& fileName = QStringLiteral("book.xls"));

@@ -50,7 +50,10 @@ QString schemaScript(const QString& engineName) {
 
 QString uniqueName(const QString& prefix) {
     static int counter = 0;
-    return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter);
+    return QStringLiteral("%1_%2_%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
 }
 
 // An empty SQLite file, made outside Database, which opens only what exists.
@@ -127,13 +130,15 @@ std::unique_ptr<Database> openDatabase(const TestServer& server, const QString& 
 
 void execScript(Database& database, const QString& script) {
     QStringList lines = script.split(u'\n');
-    lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1StringView("--")); });
+    lines.removeIf(
+        [](const QString& line) { return line.trimmed().startsWith(QLatin1StringView("--")); });
     for (const QString& statement : lines.join(u'\n').split(u';')) {
         if (statement.trimmed().isEmpty())
             continue;
         QSqlQuery query(database.connection());
         if (!query.exec(statement))
-            throw DatabaseError(statement.trimmed() + QStringLiteral(": ") + query.lastError().text());
+            throw DatabaseError(statement.trimmed() + QStringLiteral(": ") +
+                                query.lastError().text());
     }
 }
 

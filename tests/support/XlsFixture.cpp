@@ -42,9 +42,7 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("sheets"), sheets}};
 }
 
-void fail(const QString& message) {
-    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
-}
+void fail(const QString& message) { QTest::qFail(qPrintable(message), __FILE__, __LINE__); }
 
 } // namespace
 
@@ -60,15 +58,13 @@ Cell Cell::withFormat(const QString& format) const {
 }
 
 Cell Cell::text(const QString& text) { return Cell(text); }
-Cell Cell::number(double value, const QString& format) {
-    return Cell(typed("n", value, format));
-}
+Cell Cell::number(double value, const QString& format) { return Cell(typed("n", value, format)); }
 Cell Cell::date(QDate date, const QString& format) {
     return Cell(typed("d", date.toString(u"yyyy-MM-dd"), format));
 }
 Cell Cell::dateTime(const QDateTime& value, const QString& format) {
-    const QString text = value.toString(value.time().msec() ? u"yyyy-MM-ddTHH:mm:ss.zzz"
-                                                            : u"yyyy-MM-ddTHH:mm:ss");
+    const QString text =
+        value.toString(value.time().msec() ? u"yyyy-MM-ddTHH:mm:ss.zzz" : u"yyyy-MM-ddTHH:mm:ss");
     return Cell(typed("dt", text, format));
 }
 Cell Cell::boolean(bool value) { return Cell(typed("b", value)); }
@@ -83,8 +79,8 @@ QString writeWorkbook(const Book& book, const QString& dir, const QString& fileN
     const QString path = QDir(dir).filePath(fileName);
     const QString descriptionPath = path + QStringLiteral(".json");
     QFile description(descriptionPath);
-    if (!description.open(QIODevice::WriteOnly)
-        || description.write(QJsonDocument(bookJson(book)).toJson()) < 0) {
+    if (!description.open(QIODevice::WriteOnly) ||
+        description.write(QJsonDocument(bookJson(book)).toJson()) < 0) {
         fail(QStringLiteral("cannot write %1").arg(descriptionPath));
         return {};
     }

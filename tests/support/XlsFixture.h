@@ -12,11 +12,11 @@ namespace garvina::test {
 // One cell of a fixture workbook, written by tests/fixtures/xlsgen.py.
 class Cell {
 public:
-    Cell() = default;                           // no record at all
-    Cell(const char* text);                     // NOLINT: rows read like the sheet
-    Cell(const QString& text);                  // NOLINT
-    Cell(double number);                        // NOLINT
-    Cell(int number);                           // NOLINT
+    Cell() = default;          // no record at all
+    Cell(const char* text);    // NOLINT: rows read like the sheet
+    Cell(const QString& text); // NOLINT
+    Cell(double number);       // NOLINT
+    Cell(int number);          // NOLINT
 
     static Cell text(const QString& text);
     static Cell number(double value, const QString& format = {});
@@ -24,8 +24,8 @@ public:
     static Cell dateTime(const QDateTime& value,
                          const QString& format = QStringLiteral("DD.MM.YYYY HH:MM:SS"));
     static Cell boolean(bool value);
-    static Cell error(quint8 code);          // CellValue::ErrorNA and the like
-    static Cell blank();                     // a formatted cell without a value
+    static Cell error(quint8 code); // CellValue::ErrorNA and the like
+    static Cell blank();            // a formatted cell without a value
     // A formula with its cached result (number, text, boolean or error).
     static Cell formulaNumber(double cached);
     static Cell formulaText(const QString& cached);
@@ -52,10 +52,10 @@ struct Sheet {
 struct Book {
     QList<Sheet> sheets;
     bool dates1904 = false;
-    int biff = 8;                 // 8, or 5 for Excel 5/95 with 8-bit strings
-    int codepage = 1254;          // BIFF5 only
-    int activeSheet = 0;          // the sheet the file marks active
-    bool encrypted = false;       // a FILEPASS record, as password-protected books have
+    int biff = 8;           // 8, or 5 for Excel 5/95 with 8-bit strings
+    int codepage = 1254;    // BIFF5 only
+    int activeSheet = 0;    // the sheet the file marks active
+    bool encrypted = false; // a FILEPASS record, as password-protected books have
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test

@@ -4,8 +4,8 @@
 #include "DialogFont.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,8 @@ QRect glyphsOf(const QLabel* label) {
 }
 
 void checkLabel(const QLabel* label, QStringList& problems) {
-    if (label->text().isEmpty()) return;
+    if (label->text().isEmpty())
+        return;
     const QRect glyphs = glyphsOf(label);
     if (!label->geometry().contains(glyphs))
         problems += describe(label, QStringLiteral("text (%1,%2 %3×%4) outside (%5,%6 %7×%8)")
@@ -85,7 +86,8 @@ void checkButton(const QPushButton* button, QStringList& problems) {
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const QFontMetrics metrics(button->font());
     int needed = metrics.horizontalAdvance(shownCaption(button->text()));
-    if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
     if (needed > contents.width() || metrics.height() > contents.height())
         problems += describe(
             button, QStringLiteral("caption needs %1 of %2").arg(needed).arg(contents.width()));
@@ -125,7 +127,8 @@ void checkWidth(const QWidget* widget, int needed, QStringList& problems) {
 QStringList captionProblems(const QWidget* window) {
     QStringList problems;
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(window)) continue;
+        if (!widget->isVisibleTo(window))
+            continue;
         if (auto* label = qobject_cast<const QLabel*>(widget))
             checkLabel(label, problems);
         else if (auto* button = qobject_cast<const QPushButton*>(widget))
@@ -143,7 +146,8 @@ QStringList captionProblems(const QWidget* window) {
 
 void saveScreenshot(QWidget& window, const QString& name) {
     const QString folder = qEnvironmentVariable("GARVINA_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     QDir().mkpath(folder);
     window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }

@@ -25,8 +25,6 @@ QFont fontOfFamily(const QString& family);
 void saveScreenshot(QWidget& window, const QString& name);
 
 // Runs `action` once the event loop of a modal display has started.
-inline void whenModal(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
+inline void whenModal(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
 
 } // namespace garvina::testing

@@ -102,7 +102,8 @@ private slots:
 
     void sheetOfPictures() {
         const QString folder = qEnvironmentVariable("GARVINA_SCREENSHOT_DIR");
-        if (folder.isEmpty()) QSKIP("GARVINA_SCREENSHOT_DIR not set");
+        if (folder.isEmpty())
+            QSKIP("GARVINA_SCREENSHOT_DIR not set");
         QImage sheet(6 * 72, 3 * 72 + 8, QImage::Format_ARGB32);
         sheet.fill(QColor(0xef, 0xef, 0xef));
         QPainter painter(&sheet);

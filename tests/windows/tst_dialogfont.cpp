@@ -17,7 +17,6 @@
 
 using namespace garvina;
 
-
 class TestDialogFont : public QObject {
     Q_OBJECT
 
@@ -52,17 +51,19 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(bool, fits);
         QFont font = testing::fontOfFamily(family);
-        if (font.pixelSize() <= 0) QSKIP("font not installed");
+        if (font.pixelSize() <= 0)
+            QSKIP("font not installed");
         QVERIFY(font.pixelSize() >= 9);
-        if (pixels) font.setPixelSize(pixels);
+        if (pixels)
+            font.setPixelSize(pixels);
         TfSonuc result;
         result.setHeader(QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         result.setCount(65535);
         TfFormat format;
         testing::refit(result, font);
         testing::refit(format, font);
-        QStringList problems = testing::captionProblems(&result) +
-                               testing::captionProblems(&format);
+        QStringList problems =
+            testing::captionProblems(&result) + testing::captionProblems(&format);
         QVERIFY2(problems.isEmpty() == fits, qPrintable(problems.join(u';')));
     }
 };

@@ -28,7 +28,8 @@ std::unique_ptr<TfFormat> opened(int kind) {
 QStringList visiblePictures(const TfFormat& form) {
     QStringList names;
     for (const QString& name : pictureNames + QStringList{"imgSayfa1"}) {
-        if (form.findChild<QLabel*>(name)->isVisibleTo(form.sboxExcel)) names += name;
+        if (form.findChild<QLabel*>(name)->isVisibleTo(form.sboxExcel))
+            names += name;
     }
     return names;
 }
@@ -140,7 +141,8 @@ private slots:
         QFETCH(int, kind);
         const auto form = opened(kind);
         QStringList expected{pictureNames.at(kind)};
-        if (kind != 4) expected += QStringLiteral("imgSayfa1");
+        if (kind != 4)
+            expected += QStringLiteral("imgSayfa1");
         QCOMPARE(visiblePictures(*form), expected);
     }
 

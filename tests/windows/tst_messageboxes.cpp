@@ -38,7 +38,8 @@ struct RealBox {
 void answerRealBox(RealBox& seen, const QString& answer, bool byEscape = false) {
     whenModal([&seen, answer, byEscape] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+        if (!box)
+            return;
         seen = {box->windowTitle(), box->text(),       box->textFormat(),
                 box->icon(),        buttonTexts(*box), true};
         testing::saveScreenshot(*box, QStringLiteral("box-") + box->windowTitle());
@@ -47,7 +48,8 @@ void answerRealBox(RealBox& seen, const QString& answer, bool byEscape = false) 
             return;
         }
         for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == answer) button->click();
+            if (button->text() == answer)
+                button->click();
         }
     });
 }
@@ -81,21 +83,11 @@ private slots:
         BoxRecorder boxes;
         const QString text = QStringLiteral("Firma seçiniz!");
         switch (kind) {
-        case BoxKind::Error:
-            showError(nullptr, text);
-            break;
-        case BoxKind::Warning:
-            showWarning(nullptr, text);
-            break;
-        case BoxKind::Information:
-            showInformation(nullptr, text);
-            break;
-        case BoxKind::Confirmation:
-            QVERIFY(confirm(nullptr, text));
-            break;
-        case BoxKind::Plain:
-            showMessage(nullptr, text);
-            break;
+        case BoxKind::Error: showError(nullptr, text); break;
+        case BoxKind::Warning: showWarning(nullptr, text); break;
+        case BoxKind::Information: showInformation(nullptr, text); break;
+        case BoxKind::Confirmation: QVERIFY(confirm(nullptr, text)); break;
+        case BoxKind::Plain: showMessage(nullptr, text); break;
         }
         QCOMPARE(boxes.boxes.size(), 1u);
         QCOMPARE(boxes.boxes.front().kind, kind);

@@ -25,7 +25,8 @@ struct SeenDialog {
 void answerRealDialog(SeenDialog& seen, const QString& chosen) {
     whenModal([&seen, chosen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog)
+            return;
         seen = {true,
                 dialog->acceptMode() == QFileDialog::AcceptSave,
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),

@@ -44,7 +44,8 @@ QStringList focusChainFrom(QWidget* first) {
     QStringList names;
     QWidget* widget = first;
     do {
-        if (widget->focusPolicy() & Qt::TabFocus) names += widget->objectName();
+        if (widget->focusPolicy() & Qt::TabFocus)
+            names += widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != first);
     return names;
@@ -285,8 +286,10 @@ private slots:
                 QDir::toNativeSeparators(dir.filePath(failureListFileName(chosen)))));
         }
         QStringList expectedFiles;
-        if (!existing.isEmpty()) expectedFiles += existing;
-        if (!written.isEmpty() && !expectedFiles.contains(written)) expectedFiles += written;
+        if (!existing.isEmpty())
+            expectedFiles += existing;
+        if (!written.isEmpty() && !expectedFiles.contains(written))
+            expectedFiles += written;
         expectedFiles.sort();
         QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expectedFiles);
         if (!written.isEmpty())

@@ -17,12 +17,9 @@ QString uniqueQtName(const QString& name) {
 
 QString driverOf(Engine engine) {
     switch (engine) {
-    case Engine::Sqlite:
-        return QStringLiteral("QSQLITE");
-    case Engine::Postgres:
-        return QStringLiteral("QPSQL");
-    case Engine::SqlServer:
-        break;
+    case Engine::Sqlite: return QStringLiteral("QSQLITE");
+    case Engine::Postgres: return QStringLiteral("QPSQL");
+    case Engine::SqlServer: break;
     }
     return QStringLiteral("QODBC");
 }
@@ -30,12 +27,9 @@ QString driverOf(Engine engine) {
 void setUp(Engine engine, QSqlDatabase& db, const detail::Login& login,
            const EngineSettings& settings) {
     switch (engine) {
-    case Engine::Sqlite:
-        return detail::setUpSqlite(db, login);
-    case Engine::Postgres:
-        return detail::setUpPostgres(db, login, settings);
-    case Engine::SqlServer:
-        return detail::setUpSqlServer(db, login, settings);
+    case Engine::Sqlite: return detail::setUpSqlite(db, login);
+    case Engine::Postgres: return detail::setUpPostgres(db, login, settings);
+    case Engine::SqlServer: return detail::setUpSqlServer(db, login, settings);
     }
 }
 
@@ -102,10 +96,8 @@ QStringList Database::databaseNames() {
     switch (openEngine_) {
     case Engine::Sqlite:
         return detail::receivableDatabases(detail::sqliteDatabaseFiles(openServer_));
-    case Engine::Postgres:
-        return detail::receivableDatabases(sqlNames(detail::postgresListing()));
-    case Engine::SqlServer:
-        break;
+    case Engine::Postgres: return detail::receivableDatabases(sqlNames(detail::postgresListing()));
+    case Engine::SqlServer: break;
     }
     // The server's own statement filters and orders; its rows are shown unchanged.
     return sqlNames(detail::sqlServerListing());

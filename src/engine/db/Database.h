@@ -14,7 +14,7 @@ Engine engineFor(const QString& server);
 // Settings of the "SERVER" section beyond "ServerAdi".
 struct EngineSettings {
     QString odbcDriver = QStringLiteral("FreeTDS"); // "OdbcSurucu"
-    int loginTimeoutSeconds = 15;                    // "BaglantiZamanAsimi"
+    int loginTimeoutSeconds = 15;                   // "BaglantiZamanAsimi"
 };
 
 // A named connection given its four parameter lines before each open:

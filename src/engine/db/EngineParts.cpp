@@ -48,7 +48,8 @@ bool isMaster(const QString& database) {
 
 QStringList receivableDatabases(QStringList names) {
     names.removeIf([](const QString& name) {
-        return isSystemDatabase(name) || name.startsWith(QLatin1StringView("FIRMA"), Qt::CaseInsensitive);
+        return isSystemDatabase(name) ||
+               name.startsWith(QLatin1StringView("FIRMA"), Qt::CaseInsensitive);
     });
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);

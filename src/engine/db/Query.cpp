@@ -29,8 +29,9 @@ Query::Query(Database& database, QString text) : database_(database), text_(std:
     const detail::PositionalStatement statement = detail::toPositional(text_);
     positionalText_ = statement.text;
     for (const QString& written : statement.positions) {
-        const auto same = std::find_if(params_.begin(), params_.end(),
-                                       [&](const auto& param) { return sameName(param.first, written); });
+        const auto same = std::find_if(params_.begin(), params_.end(), [&](const auto& param) {
+            return sameName(param.first, written);
+        });
         positions_ << (same == params_.end() ? written : same->first);
         params_.try_emplace(positions_.last());
     }

@@ -65,7 +65,8 @@ void RowUnits::runInBatch(const std::function<void()>& statements, bool atomic) 
         if (!detail::sqliteInTransaction(database_.connection())) {
             inTransaction_ = false;
             throw RunStopped(QStringLiteral("Veritabanı son satırların yazdıklarını geri aldı; "
-                                            "aktarım durduruldu: %1").arg(e.message()));
+                                            "aktarım durduruldu: %1")
+                                 .arg(e.message()));
         }
         throw;
     }

@@ -3,8 +3,8 @@
 #include "Error.h"
 
 #include <QDir>
-#include <QSqlDriver>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 

@@ -29,13 +29,13 @@ enum class Conversion {
 // One column of an import kind's workbook layout. The format window draws its picture
 // from the same table.
 struct Column {
-    int column = 0;   // 1 is A
-    QString header;   // as the layout picture shows it
-    int width = 0;    // cut of a text conversion; 0: none
+    int column = 0; // 1 is A
+    QString header; // as the layout picture shows it
+    int width = 0;  // cut of a text conversion; 0: none
     Conversion conversion = Conversion::Text;
-    QString parameter;    // in the kind's first statement; empty: kept for the failure line only
-    bool mandatory = false;   // starred in the layout picture
-    QStringList examples;     // rows 2 and 3 of the layout picture
+    QString parameter;      // in the kind's first statement; empty: kept for the failure line only
+    bool mandatory = false; // starred in the layout picture
+    QStringList examples;   // rows 2 and 3 of the layout picture
     std::function<QString(const QString&)> filter = {}; // applied after the cut (phone layout)
 
     QChar letter() const { return QChar(u'A' + column - 1); }
@@ -56,27 +56,28 @@ class Row;
 // A row step that is not a plain column read (the stock counter, the clock, the model link).
 struct Step {
     std::function<void(Row&)> action;
-    bool guarded = true; // an error in a guarded step is absorbed; in an unguarded one it ends the run
+    bool guarded =
+        true; // an error in a guarded step is absorbed; in an unguarded one it ends the run
 };
 
 // One import kind: what the workbook import run needs to know of it.
 struct ImportKind {
-    int index = 0;      // in rgSecenekler
-    QString option;     // the entry of rgSecenekler
-    QString importer;   // the operation's name, such as "IscilikAktar"
-    QString cliName;    // for --kind
-    QString picture;    // the format window's picture of the layout
+    int index = 0;    // in rgSecenekler
+    QString option;   // the entry of rgSecenekler
+    QString importer; // the operation's name, such as "IscilikAktar"
+    QString cliName;  // for --kind
+    QString picture;  // the format window's picture of the layout
     int keyColumn = 1;
     int keyWidth = 0;
     QString listHeader;
 
-    std::vector<Statement> statements;      // every statement of the kind, by name
-    QStringList statementStep;              // executed in this order in the statement step
-    std::vector<Step> firstSteps;           // before the column reads
-    std::vector<Column> columns;            // read in this order, each a guarded step
-    std::vector<Constant> constants;        // bound into the first statement of the statement step
-    std::vector<Step> lastSteps;            // after the columns, before the statement step
-    std::vector<Step> afterProgress;        // after the progress step
+    std::vector<Statement> statements; // every statement of the kind, by name
+    QStringList statementStep;         // executed in this order in the statement step
+    std::vector<Step> firstSteps;      // before the column reads
+    std::vector<Column> columns;       // read in this order, each a guarded step
+    std::vector<Constant> constants;   // bound into the first statement of the statement step
+    std::vector<Step> lastSteps;       // after the columns, before the statement step
+    std::vector<Step> afterProgress;   // after the progress step
     std::function<QString(int failureNumber, const Row& row)> failureLine;
 };
 

@@ -21,8 +21,8 @@ ByteReader::ByteReader(std::span<const QByteArrayView> fragments) {
 }
 
 bool ByteReader::atEnd() const {
-    return remainingInFragment() == 0
-        && std::all_of(rest_.begin(), rest_.end(), [](QByteArrayView f) { return f.isEmpty(); });
+    return remainingInFragment() == 0 &&
+           std::all_of(rest_.begin(), rest_.end(), [](QByteArrayView f) { return f.isEmpty(); });
 }
 
 bool ByteReader::nextFragment() {

@@ -51,9 +51,9 @@ public:
 
 private:
     static constexpr const char* Domains[] = {"libgsf", "libgsf:msole", nullptr};
-    static constexpr auto Levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING
-                                                  | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO
-                                                  | G_LOG_LEVEL_DEBUG);
+    static constexpr auto Levels =
+        GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                       G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
     QList<guint> handlers_;
 };
 
@@ -98,8 +98,8 @@ bool looksTruncated(QByteArrayView file) {
 
 GPtr<GsfInfile> openContainer(QByteArrayView file) {
     initialiseGsf();
-    GPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()),
-                                              file.size(), FALSE));
+    GPtr<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), file.size(), FALSE));
     GError* error = nullptr;
     GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &error));
     g_clear_error(&error);
@@ -125,9 +125,7 @@ QByteArray readStream(GsfInput* stream, QByteArrayView file) {
 
 } // namespace
 
-bool isCompoundFile(QByteArrayView file) {
-    return file.startsWith(Signature);
-}
+bool isCompoundFile(QByteArrayView file) { return file.startsWith(Signature); }
 
 QByteArray workbookStream(QByteArrayView file) {
     const QuietGsf quiet;

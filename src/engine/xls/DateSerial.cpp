@@ -11,7 +11,7 @@ constexpr qint64 LastSerial1900 = 2958465; // 9999-12-31
 constexpr qint64 Serials1904Behind = 1462; // 1904-01-01 is serial 1462 of the 1900 system
 constexpr int LeapDay1900 = 60;
 
-const QDate Epoch1900(1899, 12, 30);  // day 0 of the serials from 61 on
+const QDate Epoch1900(1899, 12, 30); // day 0 of the serials from 61 on
 const QDate Epoch1904(1904, 1, 1);
 
 QDate dayOfSerial(qint64 days, bool dates1904) {

@@ -35,8 +35,8 @@ FileKind zipKind(QByteArrayView file) {
 QByteArrayView withoutLeadingSpace(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF"))
         head = head.sliced(3);
-    while (!head.isEmpty() && (head.front() == ' ' || head.front() == '\t' || head.front() == '\r'
-                               || head.front() == '\n'))
+    while (!head.isEmpty() && (head.front() == ' ' || head.front() == '\t' ||
+                               head.front() == '\r' || head.front() == '\n'))
         head = head.sliced(1);
     return head;
 }

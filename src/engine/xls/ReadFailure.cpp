@@ -5,8 +5,7 @@ namespace garvina::xls {
 QString ReadFailure::message(const QString& file) const {
     const QString quoted = QLatin1Char('\'') + file + QLatin1Char('\'');
     switch (reason) {
-    case Reason::Damaged:
-        return QStringLiteral("%1 bozuk: %2").arg(quoted, detail);
+    case Reason::Damaged: return QStringLiteral("%1 bozuk: %2").arg(quoted, detail);
     case Reason::NotWorkbook:
         if (detail.isEmpty())
             return QStringLiteral("%1 bir Excel çalışma kitabı değil").arg(quoted);
@@ -14,10 +13,8 @@ QString ReadFailure::message(const QString& file) const {
     case Reason::OtherSpreadsheet:
         return QStringLiteral("%1 %2; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir")
             .arg(quoted, detail);
-    case Reason::Encrypted:
-        return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
-    case Reason::NoSheets:
-        return QStringLiteral("%1 içinde çalışma sayfası yok").arg(quoted);
+    case Reason::Encrypted: return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
+    case Reason::NoSheets: return QStringLiteral("%1 içinde çalışma sayfası yok").arg(quoted);
     case Reason::Unsupported:
         return QStringLiteral("%1 okunamayan bir Excel biçiminde (%2)").arg(quoted, detail);
     }

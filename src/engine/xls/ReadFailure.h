@@ -12,7 +12,7 @@ struct ReadFailure {
         OtherSpreadsheet, // detail: which kind (.xlsx, .ods)
         Encrypted,
         NoSheets,
-        Unsupported,      // detail: which format
+        Unsupported, // detail: which format
     };
     Reason reason;
     QString detail;

@@ -79,9 +79,8 @@ void SheetBuilder::setPendingText(const QString& text) {
     pendingText_.reset();
 }
 
-std::shared_ptr<const SheetData> SheetBuilder::finish(QString name,
-                                                      const std::vector<bool>& xfIsDate,
-                                                      bool dates1904) {
+std::shared_ptr<const SheetData>
+SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates1904) {
     data_.name_ = std::move(name);
     data_.dates1904_ = dates1904;
     sortAndDeduplicate();
@@ -108,7 +107,8 @@ void SheetBuilder::sortAndDeduplicate() {
 
 void SheetBuilder::resolveDates(const std::vector<bool>& xfIsDate) {
     for (Cell& cell : data_.cells_) {
-        if (cell.kind != CellValue::Kind::Number || cell.xf >= xfIsDate.size() || !xfIsDate[cell.xf])
+        if (cell.kind != CellValue::Kind::Number || cell.xf >= xfIsDate.size() ||
+            !xfIsDate[cell.xf])
             continue;
         if (const std::optional<CellValue> date = dateOfSerial(cell.number, data_.dates1904_))
             cell.kind = date->kind;

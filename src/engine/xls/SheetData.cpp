@@ -12,8 +12,8 @@ CellValue SheetData::value(int row, int column) const {
     const quint32 key = keyOf(row - 1, column - 1);
     const auto begin = cells_.begin() + rowStart_[row - 1];
     const auto end = cells_.begin() + rowStart_[row];
-    const auto found = std::lower_bound(begin, end, key,
-                                        [](const Cell& cell, quint32 k) { return cell.key < k; });
+    const auto found =
+        std::lower_bound(begin, end, key, [](const Cell& cell, quint32 k) { return cell.key < k; });
     if (found == end || found->key != key)
         return {};
     return valueOf(*found);

@@ -18,9 +18,7 @@ QString TextReader::read(ByteReader& in, Length length) {
     return codePage_.decode(in.bytes(count));
 }
 
-QString TextReader::readShared(ByteReader& in) {
-    return readUnicode(in, Length::TwoBytes, true);
-}
+QString TextReader::readShared(ByteReader& in) { return readUnicode(in, Length::TwoBytes, true); }
 
 QString TextReader::readUnicode(ByteReader& in, Length length, bool rich) {
     const quint16 count = length == Length::OneByte ? in.u8() : in.u16();

@@ -91,9 +91,9 @@ Workbook Workbook::open(const QString& path) {
         throwError(shown, QStringLiteral("bir dosya değil"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throwError(shown, QStringLiteral("açılamadı: %1").arg(info.isReadable()
-                                                                ? QStringLiteral("okunamıyor")
-                                                                : QStringLiteral("okuma izni yok")));
+        throwError(shown, QStringLiteral("açılamadı: %1")
+                              .arg(info.isReadable() ? QStringLiteral("okunamıyor")
+                                                     : QStringLiteral("okuma izni yok")));
     return fromBytes(file.readAll(), shown);
 }
 

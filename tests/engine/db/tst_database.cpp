@@ -47,9 +47,7 @@ private slots:
         QCOMPARE(engineFor(server), engine);
     }
 
-    void openAndClose_data() {
-        addServerRows(QStringLiteral("company database"));
-    }
+    void openAndClose_data() { addServerRows(QStringLiteral("company database")); }
     void openAndClose() {
         QFETCH(TestServer, server);
         const QString name = createCompanyDatabase(server, QStringLiteral("open"));
@@ -74,19 +72,39 @@ private slots:
         const TestServer sqlite = testServers().first();
         const QString bulunamadi = QStringLiteral("Veritabanı bulunamadı");
         const QString gecersiz = QStringLiteral("Geçersiz veritabanı adı");
-        QTest::newRow("sqlite: unknown database") << sqlite.server << "yok" << "" << "" << bulunamadi;
-        QTest::newRow("sqlite: missing folder")
-            << "sqlite:/nonexistent/garvina" << "master" << "" << "" << "Veritabanı klasörü bulunamadı";
-        QTest::newRow("sqlite: slash") << sqlite.server << "a/b" << "" << "" << gecersiz;
-        QTest::newRow("sqlite: backslash") << sqlite.server << "a\\b" << "" << "" << gecersiz;
-        QTest::newRow("sqlite: up") << sqlite.server << "../up" << "" << "" << gecersiz;
-        QTest::newRow("sqlite: dots only") << sqlite.server << ".." << "" << "" << gecersiz;
-        QTest::newRow("sqlite: control character") << sqlite.server << "a\nb" << "" << "" << gecersiz;
-        QTest::newRow("postgresql: no host") << "postgresql://" << "master" << "u" << "Gizli-Parola-7"
+        QTest::newRow("sqlite: unknown database") << sqlite.server << "yok"
+                                                  << ""
+                                                  << "" << bulunamadi;
+        QTest::newRow("sqlite: missing folder") << "sqlite:/nonexistent/garvina"
+                                                << "master"
+                                                << ""
+                                                << ""
+                                                << "Veritabanı klasörü bulunamadı";
+        QTest::newRow("sqlite: slash") << sqlite.server << "a/b"
+                                       << ""
+                                       << "" << gecersiz;
+        QTest::newRow("sqlite: backslash") << sqlite.server << "a\\b"
+                                           << ""
+                                           << "" << gecersiz;
+        QTest::newRow("sqlite: up") << sqlite.server << "../up"
+                                    << ""
+                                    << "" << gecersiz;
+        QTest::newRow("sqlite: dots only") << sqlite.server << ".."
+                                           << ""
+                                           << "" << gecersiz;
+        QTest::newRow("sqlite: control character") << sqlite.server << "a\nb"
+                                                   << ""
+                                                   << "" << gecersiz;
+        QTest::newRow("postgresql: no host") << "postgresql://"
+                                             << "master"
+                                             << "u"
+                                             << "Gizli-Parola-7"
                                              << "Geçersiz sunucu adı";
         QTest::newRow("postgresql: refused port")
             << QStringLiteral("postgresql://127.0.0.1:%1").arg(closedLocalPort()) << "master"
-            << "garvina" << "parola" << "Connection refused";
+            << "garvina"
+            << "parola"
+            << "Connection refused";
         for (const TestServer& server : testServers()) {
             if (server.engineName != QLatin1StringView("postgresql"))
                 continue;
@@ -94,8 +112,8 @@ private slots:
                 << server.server << "master" << server.user << "Yanlış-Şifre-42"
                 << "password authentication failed";
             QTest::newRow("postgresql: unknown user")
-                << server.server << "master" << "kimse" << server.password
-                << "password authentication failed";
+                << server.server << "master"
+                << "kimse" << server.password << "password authentication failed";
             QTest::newRow("postgresql: unknown database")
                 << server.server << "yok_boyle_bir_firma" << server.user << server.password
                 << "does not exist";
@@ -119,15 +137,14 @@ private slots:
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
-    void databaseNames_data() {
-        addServerRows(QStringLiteral("listing"));
-    }
+    void databaseNames_data() { addServerRows(QStringLiteral("listing")); }
     void databaseNames() {
         QFETCH(TestServer, server);
         const QString tag = QString::number(QCoreApplication::applicationPid());
         const QStringList listed = {QStringLiteral("alfa_") + tag, QStringLiteral("Beta_") + tag,
                                     QStringLiteral("çarşı_") + tag};
-        const QStringList left = {QStringLiteral("FIRMA01_") + tag, QStringLiteral("firma_x_") + tag,
+        const QStringList left = {QStringLiteral("FIRMA01_") + tag,
+                                  QStringLiteral("firma_x_") + tag,
                                   QStringLiteral("Firma2_") + tag};
         const QStringList system = {QStringLiteral("master"), QStringLiteral("tempdb"),
                                     QStringLiteral("model"), QStringLiteral("msdb")};
@@ -148,9 +165,11 @@ private slots:
         for (const QString& name : listed)
             QVERIFY2(names.contains(name), qPrintable(name));
         for (const QString& name : names) {
-            QVERIFY2(!name.startsWith(QLatin1StringView("firma"), Qt::CaseInsensitive), qPrintable(name));
+            QVERIFY2(!name.startsWith(QLatin1StringView("firma"), Qt::CaseInsensitive),
+                     qPrintable(name));
             QVERIFY2(!system.contains(name, Qt::CaseInsensitive), qPrintable(name));
-            QVERIFY2(name != QLatin1StringView("postgres") && !name.startsWith(QLatin1StringView("template")),
+            QVERIFY2(name != QLatin1StringView("postgres") &&
+                         !name.startsWith(QLatin1StringView("template")),
                      qPrintable(name));
             QVERIFY2(!name.startsWith(QLatin1StringView("notes_")), qPrintable(name));
         }

@@ -30,7 +30,8 @@ private slots:
         const QTemporaryDir folder;
         QVERIFY(makeDemo(folder.path()));
         const QSettings ini(folder.filePath(QStringLiteral("garvina.ini")), QSettings::IniFormat);
-        const TestServer demo{QStringLiteral("sqlite"), ini.value(QStringLiteral("SERVER/ServerAdi")).toString(),
+        const TestServer demo{QStringLiteral("sqlite"),
+                              ini.value(QStringLiteral("SERVER/ServerAdi")).toString(),
                               QStringLiteral("GARVINA"), QString()};
         QCOMPARE(demo.server, QStringLiteral("sqlite:") + folder.path());
 
@@ -39,8 +40,11 @@ private slots:
         {
             const auto db = openDatabase(demo, QStringLiteral("GARVINA_DEMO"));
             QCOMPARE(selectValue(*db, QStringLiteral("SELECT YENINO FROM NEWSTOK")).toInt(), 1000);
-            QCOMPARE(selectValue(*db, QStringLiteral("SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM STOK "
-                                                     "GROUP BY STOK_KOD_NO) AS codes")).toInt(), 2);
+            QCOMPARE(selectValue(
+                         *db, QStringLiteral("SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM STOK "
+                                             "GROUP BY STOK_KOD_NO) AS codes"))
+                         .toInt(),
+                     2);
             execScript(*db, QStringLiteral("INSERT INTO CARI(CARI_KOD) VALUES('AKTARILDI')"));
         }
         QVERIFY(makeDemo(folder.path()));

@@ -14,7 +14,6 @@ namespace {
 
 enum class Kind { Text, Float, Integer, Date, DateTime, Null };
 
-
 // A second connection to the same database: sees only what the first has committed.
 std::unique_ptr<Database> secondConnection(const TestServer& server, Database& first) {
     const QString database = first.params().at(1).section(u'=', 1);
@@ -35,31 +34,25 @@ struct KeyedRow {
 
 KeyedRow keyedRow(const QString& table) {
     if (table == QLatin1StringView("STOK"))
-        return {QStringLiteral("STOK_NO, STOK_KOD_NO, MARKAKOD"), QStringLiteral(":No, :Anahtar, 'M'"),
-                QStringLiteral("STOK_KOD_NO")};
+        return {QStringLiteral("STOK_NO, STOK_KOD_NO, MARKAKOD"),
+                QStringLiteral(":No, :Anahtar, 'M'"), QStringLiteral("STOK_KOD_NO")};
     if (table == QLatin1StringView("FRT"))
         return {QStringLiteral("FRT_KODU, MODEL_KODU"), QStringLiteral(":Anahtar, 'M'"),
                 QStringLiteral("FRT_KODU")};
-    const QString key = table == QLatin1StringView("ARAC") ? QStringLiteral("SASE_NO")
-                                                           : QStringLiteral("CARI_KOD");
+    const QString key =
+        table == QLatin1StringView("ARAC") ? QStringLiteral("SASE_NO") : QStringLiteral("CARI_KOD");
     return {key, QStringLiteral(":Anahtar"), key};
 }
 
 void setValue(Query& query, Kind kind, const QVariant& value) {
     const QString name = QStringLiteral("Deger");
     switch (kind) {
-    case Kind::Text:
-        return query.setText(name, value.toString());
-    case Kind::Float:
-        return query.setFloat(name, value.toDouble());
-    case Kind::Integer:
-        return query.setInteger(name, value.toLongLong());
-    case Kind::Date:
-        return query.setDate(name, value.toDate());
-    case Kind::DateTime:
-        return query.setDateTime(name, value.toDateTime());
-    case Kind::Null:
-        return query.setNull(name);
+    case Kind::Text: return query.setText(name, value.toString());
+    case Kind::Float: return query.setFloat(name, value.toDouble());
+    case Kind::Integer: return query.setInteger(name, value.toLongLong());
+    case Kind::Date: return query.setDate(name, value.toDate());
+    case Kind::DateTime: return query.setDateTime(name, value.toDateTime());
+    case Kind::Null: return query.setNull(name);
     }
 }
 
@@ -72,21 +65,11 @@ void compareRead(Query& query, Kind kind, const QVariant& value) {
         QVERIFY2(read.isValid(), "the empty text is no NULL");
         QCOMPARE(query.fieldText(name), value.toString());
         return;
-    case Kind::Float:
-        QCOMPARE(query.fieldFloat(name), value.toDouble());
-        return;
-    case Kind::Integer:
-        QCOMPARE(read.toLongLong(), value.toLongLong());
-        return;
-    case Kind::Date:
-        QCOMPARE(read.toDate(), value.toDate());
-        return;
-    case Kind::DateTime:
-        QCOMPARE(read.toDateTime(), value.toDateTime());
-        return;
-    case Kind::Null:
-        QVERIFY(!read.isValid());
-        return;
+    case Kind::Float: QCOMPARE(query.fieldFloat(name), value.toDouble()); return;
+    case Kind::Integer: QCOMPARE(read.toLongLong(), value.toLongLong()); return;
+    case Kind::Date: QCOMPARE(read.toDate(), value.toDate()); return;
+    case Kind::DateTime: QCOMPARE(read.toDateTime(), value.toDateTime()); return;
+    case Kind::Null: QVERIFY(!read.isValid()); return;
     }
 }
 
@@ -122,26 +105,48 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QDateTime moment(QDate(2024, 5, 13), QTime(23, 59, 58, 125));
         for (const TestServer& s : testServers()) {
-            newServerRow(s, "Turkish letters") << "CARI" << "FIRMA_ADI" << Kind::Text
+            newServerRow(s, "Turkish letters")
+                << "CARI"
+                << "FIRMA_ADI" << Kind::Text
                 << QVariant(QStringLiteral("Çağrı Öğütçü Işık İnşaat ŞĞÜ çğıöşü"));
-            newServerRow(s, "text of the full width") << "CARI" << "FIRMA_ADI" << Kind::Text
-                << QVariant(QString(45, u'Ş'));
-            newServerRow(s, "empty text") << "CARI" << "TEL1" << Kind::Text << QVariant(QString());
-            newServerRow(s, "one character") << "STOK" << "ORJ" << Kind::Text << QVariant(QStringLiteral("E"));
-            newServerRow(s, "float") << "STOK" << "SAT_FYT_TL" << Kind::Float << QVariant(1234.5678);
-            newServerRow(s, "negative float") << "FRT" << "FRT_ZAMAN" << Kind::Float << QVariant(-0.25);
-            newServerRow(s, "large float") << "STOK" << "SAT_FYT_USD" << Kind::Float << QVariant(9.0e15 + 2);
-            newServerRow(s, "integer") << "STOK" << "KDV" << Kind::Integer << QVariant(18);
-            newServerRow(s, "smallint bottom") << "ARAC" << "ARC_MODEL_TRH" << Kind::Integer << QVariant(-32768);
-            newServerRow(s, "smallint top") << "ARAC" << "ARC_MODEL_TRH" << Kind::Integer << QVariant(32767);
-            newServerRow(s, "date") << "ARAC" << "GARANTI_BAS" << Kind::Date << QVariant(QDate(1999, 12, 31));
-            newServerRow(s, "leap day") << "ARAC" << "GARANTI_BAS" << Kind::Date << QVariant(QDate(2024, 2, 29));
-            newServerRow(s, "date-time") << "STOK" << "ACILIS_TRH" << Kind::DateTime << QVariant(moment);
-            newServerRow(s, "NULL text") << "CARI" << "VD" << Kind::Null << QVariant();
-            newServerRow(s, "NULL float") << "STOK" << "SAT_FYT_DOVIZ" << Kind::Null << QVariant();
-            newServerRow(s, "NULL integer") << "ARAC" << "ARC_MODEL_TRH" << Kind::Null << QVariant();
-            newServerRow(s, "NULL date") << "ARAC" << "GARANTI_BAS" << Kind::Null << QVariant();
-            newServerRow(s, "NULL date-time") << "STOK" << "ACILIS_TRH" << Kind::Null << QVariant();
+            newServerRow(s, "text of the full width")
+                << "CARI"
+                << "FIRMA_ADI" << Kind::Text << QVariant(QString(45, u'Ş'));
+            newServerRow(s, "empty text") << "CARI"
+                                          << "TEL1" << Kind::Text << QVariant(QString());
+            newServerRow(s, "one character")
+                << "STOK"
+                << "ORJ" << Kind::Text << QVariant(QStringLiteral("E"));
+            newServerRow(s, "float") << "STOK"
+                                     << "SAT_FYT_TL" << Kind::Float << QVariant(1234.5678);
+            newServerRow(s, "negative float") << "FRT"
+                                              << "FRT_ZAMAN" << Kind::Float << QVariant(-0.25);
+            newServerRow(s, "large float") << "STOK"
+                                           << "SAT_FYT_USD" << Kind::Float << QVariant(9.0e15 + 2);
+            newServerRow(s, "integer") << "STOK"
+                                       << "KDV" << Kind::Integer << QVariant(18);
+            newServerRow(s, "smallint bottom")
+                << "ARAC"
+                << "ARC_MODEL_TRH" << Kind::Integer << QVariant(-32768);
+            newServerRow(s, "smallint top") << "ARAC"
+                                            << "ARC_MODEL_TRH" << Kind::Integer << QVariant(32767);
+            newServerRow(s, "date") << "ARAC"
+                                    << "GARANTI_BAS" << Kind::Date << QVariant(QDate(1999, 12, 31));
+            newServerRow(s, "leap day")
+                << "ARAC"
+                << "GARANTI_BAS" << Kind::Date << QVariant(QDate(2024, 2, 29));
+            newServerRow(s, "date-time") << "STOK"
+                                         << "ACILIS_TRH" << Kind::DateTime << QVariant(moment);
+            newServerRow(s, "NULL text") << "CARI"
+                                         << "VD" << Kind::Null << QVariant();
+            newServerRow(s, "NULL float") << "STOK"
+                                          << "SAT_FYT_DOVIZ" << Kind::Null << QVariant();
+            newServerRow(s, "NULL integer") << "ARAC"
+                                            << "ARC_MODEL_TRH" << Kind::Null << QVariant();
+            newServerRow(s, "NULL date") << "ARAC"
+                                         << "GARANTI_BAS" << Kind::Null << QVariant();
+            newServerRow(s, "NULL date-time") << "STOK"
+                                              << "ACILIS_TRH" << Kind::Null << QVariant();
         }
     }
     void roundTrip() {
@@ -174,7 +179,9 @@ private slots:
     void clearedParamsWriteNull() {
         QFETCH(TestServer, server);
         Database& db = company(server);
-        Query insert(db, QStringLiteral("INSERT INTO CARI(CARI_KOD, FIRMA_ADI, TEL1) VALUES(:Kod, :Ad, :Tel)"));
+        Query insert(
+            db,
+            QStringLiteral("INSERT INTO CARI(CARI_KOD, FIRMA_ADI, TEL1) VALUES(:Kod, :Ad, :Tel)"));
         const QString first = uniqueKey();
         const QString second = uniqueKey();
         insert.setText(QStringLiteral("Kod"), first);
@@ -186,7 +193,8 @@ private slots:
         insert.setText(QStringLiteral("Kod"), second);
         insert.execSql();
         const QList<QVariantList> rows = selectRows(
-            db, QStringLiteral("SELECT FIRMA_ADI, TEL1 FROM CARI WHERE CARI_KOD = '%1'").arg(second));
+            db,
+            QStringLiteral("SELECT FIRMA_ADI, TEL1 FROM CARI WHERE CARI_KOD = '%1'").arg(second));
         QCOMPARE(rows.size(), 1);
         QVERIFY(!rows[0][0].isValid());
         QVERIFY(!rows[0][1].isValid());
@@ -230,7 +238,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, found);
         Database db(QStringLiteral("unopened"));
-        Query query(db, QStringLiteral("UPDATE STOK SET STOK_ADI_TR=:ÜrünAdı WHERE STOK_KOD_NO=:StokKodNo"));
+        Query query(db, QStringLiteral(
+                            "UPDATE STOK SET STOK_ADI_TR=:ÜrünAdı WHERE STOK_KOD_NO=:StokKodNo"));
         if (found) {
             query.setText(name, QStringLiteral("x"));
             QCOMPARE(query.param(name), QVariant(QStringLiteral("x")));
@@ -244,7 +253,9 @@ private slots:
         }
     }
 
-    void placeholdersBind_data() { addServerRows(QStringLiteral("names as the statement writes them")); }
+    void placeholdersBind_data() {
+        addServerRows(QStringLiteral("names as the statement writes them"));
+    }
     void placeholdersBind() {
         QFETCH(TestServer, server);
         Database& db = company(server);
@@ -255,7 +266,9 @@ private slots:
         insert.setText(QStringLiteral("ŞEHİR"), QStringLiteral("Kadıköy"));
         insert.execSql();
         const QList<QVariantList> rows = selectRows(
-            db, QStringLiteral("SELECT FIRMA_ADI, YETKILI_ADI, SEMT FROM CARI WHERE CARI_KOD = '%1'").arg(key));
+            db,
+            QStringLiteral("SELECT FIRMA_ADI, YETKILI_ADI, SEMT FROM CARI WHERE CARI_KOD = '%1'")
+                .arg(key));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0], (QVariantList{key, QStringLiteral(":Sabit"), QStringLiteral("Kadıköy")}));
     }
@@ -264,9 +277,14 @@ private slots:
     void rowSet() {
         QFETCH(TestServer, server);
         Database& db = company(server);
-        execScript(db, QStringLiteral("INSERT INTO FRT(FRT_KODU, MODEL_KODU, FRT_ZAMAN) VALUES('SET1', 'A', 1.5);"
-                                      "INSERT INTO FRT(FRT_KODU, MODEL_KODU, FRT_ZAMAN) VALUES('SET1', 'B', NULL)"));
-        Query query(db, QStringLiteral("SELECT MODEL_KODU, FRT_ZAMAN FROM FRT WHERE FRT_KODU = :Kod ORDER BY MODEL_KODU"));
+        execScript(
+            db, QStringLiteral(
+                    "INSERT INTO FRT(FRT_KODU, MODEL_KODU, FRT_ZAMAN) VALUES('SET1', 'A', 1.5);"
+                    "INSERT INTO FRT(FRT_KODU, MODEL_KODU, FRT_ZAMAN) VALUES('SET1', 'B', NULL)"));
+        Query query(
+            db,
+            QStringLiteral(
+                "SELECT MODEL_KODU, FRT_ZAMAN FROM FRT WHERE FRT_KODU = :Kod ORDER BY MODEL_KODU"));
         query.setText(QStringLiteral("Kod"), QStringLiteral("SET1"));
         query.open();
         QCOMPARE(query.fieldText(QStringLiteral("model_kodu")), QStringLiteral("A"));
@@ -306,7 +324,8 @@ private slots:
         insert.execSql();
         // Another connection sees only what is committed: nothing may wait in a transaction.
         const auto other = secondConnection(server, db);
-        const QString count = QStringLiteral("SELECT COUNT(*) FROM CARI WHERE CARI_KOD IN ('%1', '%2')");
+        const QString count =
+            QStringLiteral("SELECT COUNT(*) FROM CARI WHERE CARI_KOD IN ('%1', '%2')");
         QCOMPARE(selectValue(*other, count.arg(kept, after)).toInt(), 2);
     }
 

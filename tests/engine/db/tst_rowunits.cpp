@@ -33,7 +33,8 @@ struct Target {
     QStringList committed() const {
         const auto other = openDatabase(server, name, QStringLiteral("other"));
         QStringList codes;
-        for (const QVariantList& row : selectRows(*other, QStringLiteral("SELECT CARI_KOD FROM CARI ORDER BY CARI_KOD")))
+        for (const QVariantList& row :
+             selectRows(*other, QStringLiteral("SELECT CARI_KOD FROM CARI ORDER BY CARI_KOD")))
             codes << row.first().toString();
         return codes;
     }
@@ -45,8 +46,10 @@ void loseConnection(Target& target) {
         target.db->close();
         return;
     }
-    const QString pid = selectValue(*target.db, QStringLiteral("SELECT pg_backend_pid()")).toString();
-    const auto admin = openDatabase(target.server, QStringLiteral("master"), QStringLiteral("admin"));
+    const QString pid =
+        selectValue(*target.db, QStringLiteral("SELECT pg_backend_pid()")).toString();
+    const auto admin =
+        openDatabase(target.server, QStringLiteral("master"), QStringLiteral("admin"));
     selectRows(*admin, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
 }
 
@@ -62,10 +65,13 @@ private slots:
         Target target(server);
         RowUnits units(*target.db);
         units.run([&] { target.insert(QStringLiteral("A")); }, false);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, units.run([&] {
-            target.insert(QStringLiteral("B"));
-            target.insert(QStringLiteral("A")); // refused: A is there
-        }, true));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 units.run(
+                                     [&] {
+                                         target.insert(QStringLiteral("B"));
+                                         target.insert(QStringLiteral("A")); // refused: A is there
+                                     },
+                                     true));
         units.run([&] { target.insert(QStringLiteral("C")); }, false);
         units.commit();
         QCOMPARE(target.committed(), (QStringList{"A", "C"}));
@@ -81,10 +87,12 @@ private slots:
         try {
             RowUnits units(*target.db);
             units.run([&] { target.insert(QStringLiteral("A")); }, false);
-            units.run([&] {
-                target.insert(QStringLiteral("B"));
-                throw std::runtime_error("unit ended by an error of another kind");
-            }, true);
+            units.run(
+                [&] {
+                    target.insert(QStringLiteral("B"));
+                    throw std::runtime_error("unit ended by an error of another kind");
+                },
+                true);
             QFAIL("the error must pass through the unit");
         } catch (const std::runtime_error&) {
         }
@@ -111,8 +119,10 @@ private slots:
             units.run([&] { target.insert(QStringLiteral("A")); }, false);
             units.commit();
             loseConnection(target);
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, units.run([&] { target.insert(QStringLiteral("B")); }, false));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, units.run([&] { target.insert(QStringLiteral("C")); }, true));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     units.run([&] { target.insert(QStringLiteral("B")); }, false));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     units.run([&] { target.insert(QStringLiteral("C")); }, true));
             QVERIFY_THROWS_EXCEPTION(DatabaseError, target.insert(QStringLiteral("D")));
         }
         target.db->open();

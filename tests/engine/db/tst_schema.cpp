@@ -11,12 +11,15 @@ QStringList columnsOf(const QString& engine, QStringList* problems) {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     static const QMap<QString, QString> kinds = {
-        {"VARCHAR", "text"},   {"NVARCHAR", "text"},      {"DOUBLE", "float"},   {"FLOAT", "float"},
-        {"INTEGER", "int"},    {"INT", "int"},            {"BIGINT", "bigint"},  {"SMALLINT", "smallint"},
-        {"DATE", "date"},      {"DATETIME", "date-time"}, {"TIMESTAMP", "date-time"}};
+        {"VARCHAR", "text"},       {"NVARCHAR", "text"},      {"DOUBLE", "float"},
+        {"FLOAT", "float"},        {"INTEGER", "int"},        {"INT", "int"},
+        {"BIGINT", "bigint"},      {"SMALLINT", "smallint"},  {"DATE", "date"},
+        {"DATETIME", "date-time"}, {"TIMESTAMP", "date-time"}};
     static const QRegularExpression table(QStringLiteral("^CREATE TABLE (\\w+)"));
-    static const QRegularExpression column(QStringLiteral("^\\s+([A-Z_0-9]+)\\s+([A-Z]+)(?:\\((\\d+)\\))?(.*)$"));
-    static const QRegularExpression check(QStringLiteral("CHECK \\(length\\((\\w+)\\) <= (\\d+)\\)"));
+    static const QRegularExpression column(
+        QStringLiteral("^\\s+([A-Z_0-9]+)\\s+([A-Z]+)(?:\\((\\d+)\\))?(.*)$"));
+    static const QRegularExpression check(
+        QStringLiteral("CHECK \\(length\\((\\w+)\\) <= (\\d+)\\)"));
     QStringList columns;
     QString current;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
@@ -31,11 +34,13 @@ QStringList columnsOf(const QString& engine, QStringList* problems) {
         const QString rest = c.captured(4);
         columns << QStringLiteral("%1.%2 %3(%4)%5")
                        .arg(current, c.captured(1), kinds.value(c.captured(2), c.captured(2)),
-                            c.captured(3), rest.contains(QLatin1StringView("NOT NULL")) ? " NOT NULL" : "");
+                            c.captured(3),
+                            rest.contains(QLatin1StringView("NOT NULL")) ? " NOT NULL" : "");
         const auto k = check.match(rest);
         if (engine == QLatin1StringView("sqlite") && !c.captured(3).isEmpty() &&
             (!k.hasMatch() || k.captured(1) != c.captured(1) || k.captured(2) != c.captured(3)))
-            *problems << QStringLiteral("%1.%2: no CHECK of its length").arg(current, c.captured(1));
+            *problems
+                << QStringLiteral("%1.%2: no CHECK of its length").arg(current, c.captured(1));
     }
     return columns;
 }

@@ -18,8 +18,9 @@ ImportKind testKind() {
     kind.keyColumn = 1;
     kind.keyWidth = 5;
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların TEST KOD ları :");
-    kind.statements = {{QStringLiteral("qryTest"),
-                        QStringLiteral("INSERT INTO TESTTAB(KOD,AD,FIYAT)\nVALUES(:Kod,:Ad,:Fiyat)")}};
+    kind.statements = {
+        {QStringLiteral("qryTest"),
+         QStringLiteral("INSERT INTO TESTTAB(KOD,AD,FIYAT)\nVALUES(:Kod,:Ad,:Fiyat)")}};
     kind.statementStep = {QStringLiteral("qryTest")};
     kind.columns = {
         {1, "Kod", 5, Conversion::Text, "Kod", true, {}},
@@ -33,9 +34,9 @@ ImportKind testKind() {
     return kind;
 }
 
-const QString testTable = QStringLiteral(
-    "CREATE TABLE TESTTAB(KOD VARCHAR(5) NOT NULL PRIMARY KEY, AD VARCHAR(10), "
-    "FIYAT DOUBLE PRECISION)");
+const QString testTable =
+    QStringLiteral("CREATE TABLE TESTTAB(KOD VARCHAR(5) NOT NULL PRIMARY KEY, AD VARCHAR(10), "
+                   "FIYAT DOUBLE PRECISION)");
 
 const Rows header = {{"Kod", "Ad", "Fiyat"}};
 
@@ -43,7 +44,9 @@ Rows withHeader(const Rows& data) { return header + data; }
 
 struct Harness : ImportHarness {
     explicit Harness(const TestServer& server) : ImportHarness(server) { exec(testTable); }
-    QList<QVariantList> stored() { return select("SELECT KOD, AD, FIYAT FROM TESTTAB ORDER BY KOD"); }
+    QList<QVariantList> stored() {
+        return select("SELECT KOD, AD, FIYAT FROM TESTTAB ORDER BY KOD");
+    }
 };
 
 } // namespace
@@ -57,9 +60,9 @@ private slots:
         QFETCH(TestServer, server);
         Harness h(server);
         const RunOutcome outcome = h.run(testKind(), withHeader({
-            {"A1", "Elma", "12,5"},
-            {"  A2 ", " Armut  ", 7},
-        }));
+                                                         {"A1", "Elma", "12,5"},
+                                                         {"  A2 ", " Armut  ", 7},
+                                                     }));
         QCOMPARE(outcome.dataRows, 2);
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "Elma", 12.5}, {"A2", "Armut", 7.0}}));
@@ -92,7 +95,8 @@ private slots:
         for (const TestServer& server : testServers()) {
             newServerRow(server, "empty row 2") << withHeader({{Cell(), "Ad"}, {"A3"}}) << 0 << 1;
             newServerRow(server, "no rows at all") << header << 0 << 1;
-            newServerRow(server, "a gap ends the data") << withHeader({{"A2"}, {"A3"}, {}, {"A5"}}) << 2 << 3;
+            newServerRow(server, "a gap ends the data")
+                << withHeader({{"A2"}, {"A3"}, {}, {"A5"}}) << 2 << 3;
             newServerRow(server, "a key of blanks ends the data")
                 << withHeader({{"A2"}, {"   ", "Ad"}, {"A4"}}) << 1 << 2;
             newServerRow(server, "a formatted blank ends the data")
@@ -125,20 +129,21 @@ private slots:
         QFETCH(TestServer, server);
         Harness h(server);
         const RunOutcome outcome = h.run(testKind(), withHeader({
-            {"A1", "bir"},
-            {"A1", "iki"},
-            {"A3", "üç"},
-            {"A1", "dört"},
-            {"A3", "beş"},
-            {"A6", "altı"},
-        }));
+                                                         {"A1", "bir"},
+                                                         {"A1", "iki"},
+                                                         {"A3", "üç"},
+                                                         {"A1", "dört"},
+                                                         {"A3", "beş"},
+                                                         {"A6", "altı"},
+                                                     }));
         QCOMPARE(h.result.lines, (QStringList{"1-->A1--iki", "2-->A1--dört", "3-->A3--beş"}));
         QCOMPARE(h.result.reasons.size(), 3);
         for (const QString& reason : h.result.reasons)
             QVERIFY2(!reason.isEmpty(), "the database's reason is kept");
         QCOMPARE(outcome.transferred, 3);
         QCOMPARE(h.result.count, 3);
-        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "bir", QVariant()}, {"A3", "üç", QVariant()},
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "bir", QVariant()},
+                                                  {"A3", "üç", QVariant()},
                                                   {"A6", "altı", QVariant()}}));
     }
 
@@ -158,15 +163,17 @@ private slots:
         QFETCH(TestServer, server);
         Harness h(server);
         h.run(testKind(), withHeader({
-            {"A1", "a", 3.25},
-            {"A2", "b", "12.5"},          // not the Turkish decimal separator
-            {"A3", Cell::error(CellValue::ErrorDiv0), "on iki"},
-            {"A4", "d", Cell()},
-            {"A5", "e", "1,5"},
-        }));
-        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "a", 3.25}, {"A2", "b", QVariant()},
+                              {"A1", "a", 3.25},
+                              {"A2", "b", "12.5"}, // not the Turkish decimal separator
+                              {"A3", Cell::error(CellValue::ErrorDiv0), "on iki"},
+                              {"A4", "d", Cell()},
+                              {"A5", "e", "1,5"},
+                          }));
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "a", 3.25},
+                                                  {"A2", "b", QVariant()},
                                                   {"A3", QVariant(), QVariant()},
-                                                  {"A4", "d", QVariant()}, {"A5", "e", 1.5}}));
+                                                  {"A4", "d", QVariant()},
+                                                  {"A5", "e", 1.5}}));
     }
 
     // A key that cannot be read is NULL; its failure line shows the cell as the sheet does.
@@ -174,7 +181,8 @@ private slots:
     void errorKeyInFailureLine() {
         QFETCH(TestServer, server);
         Harness h(server);
-        h.run(testKind(), withHeader({{"A1", "a"}, {Cell::error(CellValue::ErrorNA), "b"}, {"A3", "c"}}));
+        h.run(testKind(),
+              withHeader({{"A1", "a"}, {Cell::error(CellValue::ErrorNA), "b"}, {"A3", "c"}}));
         QCOMPARE(h.result.lines, QStringList{"1-->#N/A--b"});
         QCOMPARE(h.stored().size(), 2);
     }

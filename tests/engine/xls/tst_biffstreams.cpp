@@ -21,7 +21,7 @@ QByteArray cp1254(const QString& text) {
 struct OldVersion {
     quint16 bof;
     quint16 format;
-    quint16 xf;       // 0: BIFF2 cells carry their format themselves
+    quint16 xf; // 0: BIFF2 cells carry their format themselves
     quint16 formula;
     bool biff2;
 };
@@ -42,8 +42,8 @@ QByteArray oldWorksheet(const OldVersion& v) {
     s.record(v.bof, u16(0) + u16(0x0010) + (v.biff2 ? QByteArray() : u16(0)));
     s.record(0x0042, u16(1254));
     for (const char* code : {"General", "dd.mm.yyyy"})
-        s.record(v.format, (v.format == 0x041E ? u16(0) : QByteArray()) + u8(quint8(qstrlen(code)))
-                               + code);
+        s.record(v.format,
+                 (v.format == 0x041E ? u16(0) : QByteArray()) + u8(quint8(qstrlen(code))) + code);
     if (!v.biff2) {
         for (quint8 format : {0, 1})
             s.record(v.xf, u8(0) + u8(format) + QByteArray(10, '\0'));
@@ -66,7 +66,8 @@ QByteArray oldWorksheet(const OldVersion& v) {
 using Records = QList<std::pair<quint16, QByteArray>>;
 
 QByteArray bofBody(quint16 version, quint16 type) {
-    return version == 0x0600 ? biff8Bof(type) : u16(version) + u16(type) + u16(0x0DBB) + u16(0x07CC);
+    return version == 0x0600 ? biff8Bof(type)
+                             : u16(version) + u16(type) + u16(0x0DBB) + u16(0x07CC);
 }
 
 // A BIFF5 or BIFF8 workbook of one sheet "Sayfa": globals, then the sheet's records.
@@ -106,7 +107,8 @@ QByteArray address(quint16 column) { return u16(0) + u16(column) + u16(15); }
 QByteArray textRecordsBook(quint16 version) {
     const bool biff8 = version == 0x0600;
     const auto text = [&](const QString& t) {
-        return biff8 ? u16(quint16(t.size())) + u8(1) + utf16(t) : u16(quint16(t.size())) + cp1254(t);
+        return biff8 ? u16(quint16(t.size())) + u8(1) + utf16(t)
+                     : u16(quint16(t.size())) + cp1254(t);
     };
     const QByteArray runs = biff8 ? u16(1) + u16(0) + u16(1) : u8(1) + u8(0) + u8(1);
     return bookStream(version, {{0x0042, u16(biff8 ? 1200 : 1254)}},

@@ -15,7 +15,8 @@ using namespace garvina;
 namespace {
 
 QDir corpusDir() {
-    return QDir(qEnvironmentVariable("GARVINA_SOURCE_DIR") + QStringLiteral("/../shared/corpus/xls"));
+    return QDir(qEnvironmentVariable("GARVINA_SOURCE_DIR") +
+                QStringLiteral("/../shared/corpus/xls"));
 }
 
 // MANIFEST.tsv: per file whether it has a FILEPASS record, and whether it is damaged on
@@ -48,9 +49,9 @@ Manifest readManifest(const QDir& dir) {
 }
 
 // The forms the reader's errors take, after the quoted file name.
-const QRegularExpression ClearError(QStringLiteral(
-    "^(bozuk: .+|bir Excel çalışma kitabı değil.*|parola ile korunuyor|"
-    "içinde çalışma sayfası yok|okunamayan bir Excel biçiminde \\(.+\\))$"));
+const QRegularExpression ClearError(
+    QStringLiteral("^(bozuk: .+|bir Excel çalışma kitabı değil.*|parola ile korunuyor|"
+                   "içinde çalışma sayfası yok|okunamayan bir Excel biçiminde \\(.+\\))$"));
 
 // Reads every cell the sheet has, both ways, and checks they agree.
 int readAll(const Worksheet& sheet) {
@@ -58,8 +59,8 @@ int readAll(const Worksheet& sheet) {
     bool agree = true;
     sheet.forEachCell([&](int row, int column, const CellValue& value) {
         ++cells;
-        agree = agree && !value.isEmpty() && row <= sheet.lastRow() && column <= sheet.lastColumn()
-             && sheet.value(row, column) == value;
+        agree = agree && !value.isEmpty() && row <= sheet.lastRow() &&
+                column <= sheet.lastColumn() && sheet.value(row, column) == value;
     });
     return agree ? cells : -1;
 }
@@ -130,10 +131,11 @@ void TestCorpus::knownCells_data() {
     QTest::newRow("stream named BOOK")
         << "BOOK_in_capitals.xls" << 1 << 1
         << text("301. Exposures by Counterparty and Agreement Detail");
-    QTest::newRow("stream named WORKBOOK")
-        << "WORKBOOK_in_capitals.xls" << 2 << 2 << text("Inventarliste für GALIPLAN Aktien Global AMI*");
+    QTest::newRow("stream named WORKBOOK") << "WORKBOOK_in_capitals.xls" << 2 << 2
+                                           << text("Inventarliste für GALIPLAN Aktien Global AMI*");
     QTest::newRow("BIFF5 in a Book stream")
-        << "testEXCEL_95.xls" << 1 << 1 << text("Sample Excel Worksheet - Numbers and their Squares");
+        << "testEXCEL_95.xls" << 1 << 1
+        << text("Sample Excel Worksheet - Numbers and their Squares");
     QTest::newRow("BIFF4 worksheet") << "testEXCEL_4.xls" << 5 << 10 << text("Percentage of");
     QTest::newRow("BIFF3 worksheet") << "testEXCEL_3.xls" << 2 << 3 << text("California");
 }

@@ -67,7 +67,8 @@ QList<Case> dateCases1900() {
         {"built-in 45", Cell::number(0.5 / 24, "mm:ss"), timeOfDay(0, 30, 0)},
         {"built-in 46 past a day", Cell::number(1.5, "[h]:mm:ss"), dateTime(1900, 1, 1, 12, 0, 0)},
         {"custom day first", Cell::date(may13), date(2024, 5, 13)},
-        {"custom with a locale section", Cell::date(may13, "[$-41F]d mmmm yyyy"), date(2024, 5, 13)},
+        {"custom with a locale section", Cell::date(may13, "[$-41F]d mmmm yyyy"),
+         date(2024, 5, 13)},
         {"custom date and time", Cell::dateTime({may13, QTime(23, 59, 59)}, "yyyy-mm-dd hh:mm:ss"),
          dateTime(2024, 5, 13, 23, 59, 59)},
         {"d in quotes is no date", Cell::number(45425, "0 \"days\""), number(45425)},
@@ -214,7 +215,8 @@ void TestWorkbook::initTestCase() {
         Book book = bookOf(dateCases1904(), writer);
         book.dates1904 = true;
         write(QStringLiteral("1904 dates ") + writerName(writer), book);
-        write(QStringLiteral("long strings ") + writerName(writer), bookOf(longStringCases(), writer));
+        write(QStringLiteral("long strings ") + writerName(writer),
+              bookOf(longStringCases(), writer));
     }
     write("formulas BIFF8", bookOf(formulaCases(), Writer::Biff8));
     write("formulas BIFF5", bookOf(formulaCases(), Writer::Biff5));
@@ -260,12 +262,12 @@ void TestWorkbook::firstSheetInSheetOrder() {
     Rows first{{"Müşteri"}};
     if (ownWriter)
         first.append({Cell::formulaText("ilk")});
-    Book book{{Sheet{"Müşteriler", first}, Sheet{"İkinci", {{"ikinci"}}},
-               Sheet{"Üçüncü", {{"üçüncü"}}}}};
+    Book book{
+        {Sheet{"Müşteriler", first}, Sheet{"İkinci", {{"ikinci"}}}, Sheet{"Üçüncü", {{"üçüncü"}}}}};
     book.biff = biff;
     book.activeSheet = 2;
-    const QString path = writeWorkbook(book, dir_.path(), QStringLiteral("sheets%1%2.xls")
-                                                              .arg(biff).arg(ownWriter));
+    const QString path =
+        writeWorkbook(book, dir_.path(), QStringLiteral("sheets%1%2.xls").arg(biff).arg(ownWriter));
     QVERIFY(!path.isEmpty());
     const Workbook workbook = Workbook::open(path);
     QCOMPARE(workbook.sheetNames(), QStringList({"Müşteriler", "İkinci", "Üçüncü"}));
@@ -288,11 +290,20 @@ void TestWorkbook::usedRange() {
     QCOMPARE(sheet.lastColumn(), 3);
     QCOMPARE(sheet.value(1, 3), text("C1"));
     QCOMPARE(sheet.value(4, 2), number(7));
-    for (const auto& [row, column] : {std::pair{1, 2}, {3, 2}, {5, 1}, {1, 4}, {0, 1}, {1, 0},
-                                      {-1, -1}, {65536, 256}, {1 << 30, 1 << 30}})
+    for (const auto& [row, column] : {std::pair{1, 2},
+                                      {3, 2},
+                                      {5, 1},
+                                      {1, 4},
+                                      {0, 1},
+                                      {1, 0},
+                                      {-1, -1},
+                                      {65536, 256},
+                                      {1 << 30, 1 << 30}})
         QCOMPARE(sheet.value(row, column), CellValue());
     QList<std::pair<int, int>> visited;
-    sheet.forEachCell([&](int row, int column, const CellValue&) { visited.append({row, column}); });
+    sheet.forEachCell([&](int row, int column, const CellValue&) {
+        visited.append({row, column});
+    });
     QCOMPARE(visited, (QList<std::pair<int, int>>{{1, 1}, {1, 3}, {4, 2}}));
 }
 

@@ -18,7 +18,8 @@ using namespace garvina::test;
 
 namespace {
 
-const QString NotOnlyXls = QStringLiteral("; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir");
+const QString NotOnlyXls =
+    QStringLiteral("; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir");
 
 QByteArray sheetEntry(quint32 offset, quint8 type) {
     return u32(offset) + u8(0) + u8(type) + u8(5) + u8(0) + "Sayfa";
@@ -58,12 +59,12 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // A zip archive with the given entries, written by Python's zipfile.
 bool writeZip(const QString& path, const QStringList& entries) {
-    const QString script = QStringLiteral(
-        "import sys, zipfile\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-        "    for name in sys.argv[2:]:\n"
-        "        z.writestr(name, 'application/vnd.oasis.opendocument.spreadsheet'"
-        " if name == 'mimetype' else '<x/>')\n");
+    const QString script =
+        QStringLiteral("import sys, zipfile\n"
+                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                       "    for name in sys.argv[2:]:\n"
+                       "        z.writestr(name, 'application/vnd.oasis.opendocument.spreadsheet'"
+                       " if name == 'mimetype' else '<x/>')\n");
     return QProcess::execute(QStringLiteral(GARVINA_PYTHON),
                              QStringList{"-c", script, path} + entries) == 0;
 }
@@ -117,7 +118,8 @@ void TestWorkbookErrors::files_data() {
         {"kesik.xls", truncatedWorkbook(dir_.path())},
         {"rastgele.xls", randomBytes()},
         {"liste.xls", "Kod;Ad;Fiyat\r\n1;Ağaç;12,5\r\n"},
-        {"sayfa.xls", "<!DOCTYPE html>\n<html><body><table><tr><td>1</td></tr></table></body></html>"},
+        {"sayfa.xls",
+         "<!DOCTYPE html>\n<html><body><table><tr><td>1</td></tr></table></body></html>"},
         {"xml.xls", "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:"
                     "spreadsheet\"></Workbook>"},
     };
@@ -128,14 +130,18 @@ void TestWorkbookErrors::files_data() {
     QVERIFY(writeZip(path("arsiv.xls"), {"readme.txt"}));
 
     QTest::newRow("empty") << path("bos.xls") << "boş bir dosya";
-    QTest::newRow("truncated") << path("kesik.xls") << "bozuk: dosya eksik, sonu kesilmiş görünüyor";
+    QTest::newRow("truncated") << path("kesik.xls")
+                               << "bozuk: dosya eksik, sonu kesilmiş görünüyor";
     QTest::newRow("random bytes") << path("rastgele.xls") << "bir Excel çalışma kitabı değil";
     QTest::newRow("xlsx") << path("yeni.xls") << "bir .xlsx çalışma kitabı" + NotOnlyXls;
-    QTest::newRow("ods") << path("acik.xls") << "bir OpenDocument hesap tablosu (.ods)" + NotOnlyXls;
-    QTest::newRow("other zip") << path("arsiv.xls") << "bir Excel çalışma kitabı değil (bir ZIP arşivi)";
+    QTest::newRow("ods") << path("acik.xls")
+                         << "bir OpenDocument hesap tablosu (.ods)" + NotOnlyXls;
+    QTest::newRow("other zip") << path("arsiv.xls")
+                               << "bir Excel çalışma kitabı değil (bir ZIP arşivi)";
     QTest::newRow("csv") << path("liste.xls")
                          << "bir Excel çalışma kitabı değil (bir metin ya da CSV dosyası)";
-    QTest::newRow("html") << path("sayfa.xls") << "bir Excel çalışma kitabı değil (bir HTML sayfası)";
+    QTest::newRow("html") << path("sayfa.xls")
+                          << "bir Excel çalışma kitabı değil (bir HTML sayfası)";
     QTest::newRow("xml") << path("xml.xls") << "bir Excel çalışma kitabı değil (bir XML dosyası)";
 
     for (int biff : {8, 5}) {
@@ -167,15 +173,16 @@ void TestWorkbookErrors::streams_data() {
     const QByteArray textCell = u16(0) + u16(0) + u16(15) + u32(0);
     const quint32 sheetAt = quint32(globalsSize());
 
-    QTest::newRow("record past the end")
-        << BiffStream().record(0x0409, u16(0) + u16(0x10) + u16(0)).rawRecord(0x0203, 100, "abc").bytes()
-        << "bozuk: bir kayıt, çalışma kitabının sonunu aşıyor";
+    QTest::newRow("record past the end") << BiffStream()
+                                                .record(0x0409, u16(0) + u16(0x10) + u16(0))
+                                                .rawRecord(0x0203, 100, "abc")
+                                                .bytes()
+                                         << "bozuk: bir kayıt, çalışma kitabının sonunu aşıyor";
     QTest::newRow("record shorter than its fields")
         << BiffStream().record(0x0409, u16(0) + u16(0x10) + u16(0)).record(0x0203, u16(0)).bytes()
         << "bozuk: bir kayıt, içinde olması gereken bilgiden kısa";
-    QTest::newRow("no EOF")
-        << BiffStream().record(0x0409, u16(0) + u16(0x10) + u16(0)).bytes()
-        << "bozuk: çalışma kitabı yarıda bitiyor (EOF kaydı yok)";
+    QTest::newRow("no EOF") << BiffStream().record(0x0409, u16(0) + u16(0x10) + u16(0)).bytes()
+                            << "bozuk: çalışma kitabı yarıda bitiyor (EOF kaydı yok)";
     QTest::newRow("shared string beyond the table")
         << bookWithSheetAt(sheetAt, BiffStream().record(0x00FD, textCell.left(6) + u32(7)).bytes())
         << "bozuk: bir hücre, paylaşılan metin tablosunda olmayan bir metne başvuruyor";
@@ -184,12 +191,13 @@ void TestWorkbookErrors::streams_data() {
     QTest::newRow("sheet beyond the stream")
         << bookWithSheetAt(0xFFFFFF00u, {}) << "bozuk: 'Sayfa' sayfası gösterdiği yerde değil";
     QTest::newRow("character split between records")
-        << biff8Book({{0x0085, sheetEntry(0, 0)}, {0x00FC, u32(1) + u32(1) + u16(2) + u8(1) + "a"},
+        << biff8Book({{0x0085, sheetEntry(0, 0)},
+                      {0x00FC, u32(1) + u32(1) + u16(2) + u8(1) + "a"},
                       {0x003C, "bc"}})
         << "bozuk: bir metin karakteri iki kayıt arasında bölünmüş";
     QTest::newRow("no sheets") << biff8Book({}) << "içinde çalışma sayfası yok";
-    QTest::newRow("chart sheet only") << biff8Book({{0x0085, sheetEntry(0, 2)}})
-                                      << "içinde çalışma sayfası yok";
+    QTest::newRow("chart sheet only")
+        << biff8Book({{0x0085, sheetEntry(0, 2)}}) << "içinde çalışma sayfası yok";
     QTest::newRow("FILEPASS") << biff8Book({{0x002F, u16(0) + u16(0x1234) + u16(0x5678)}})
                               << "parola ile korunuyor";
     QTest::newRow("Excel 4.0 workbook")

@@ -30,8 +30,8 @@ void TestXlsFixture::writesContainer_data() {
     const Rows formula{{Cell::formulaText(QStringLiteral("abc"))}};
     QTest::newRow("xlwt BIFF8") << Book{{Sheet{QStringLiteral("Sayfa1"), plain}}}
                                 << QStringLiteral("Workbook") << 0x0600;
-    QTest::newRow("formula BIFF8") << Book{{Sheet{QStringLiteral("Sayfa1"), formula}}}
-                                   << QStringLiteral("Workbook") << 0x0600;
+    QTest::newRow("formula BIFF8")
+        << Book{{Sheet{QStringLiteral("Sayfa1"), formula}}} << QStringLiteral("Workbook") << 0x0600;
     Book biff5{{Sheet{QStringLiteral("Sayfa1"), plain}}};
     biff5.biff = 5;
     QTest::newRow("BIFF5") << biff5 << QStringLiteral("Book") << 0x0500;
@@ -59,7 +59,8 @@ void TestXlsFixture::writesContainer() {
 void TestXlsFixture::refusedDescriptionFails() {
     QString path = QStringLiteral("unset");
     QEXPECT_FAIL("", "a date before the date system begins is refused", Continue);
-    path = writeWorkbook(Rows{{Cell::date(QDate(1899, 1, 1))}}, dir_.path(), QStringLiteral("bad.xls"));
+    path = writeWorkbook(Rows{{Cell::date(QDate(1899, 1, 1))}}, dir_.path(),
+                         QStringLiteral("bad.xls"));
     QVERIFY(path.isEmpty());
 }
 
