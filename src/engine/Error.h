@@ -24,6 +24,18 @@ class WorkbookError : public Error {
     using Error::Error;
 };
 
+// A workbook protected by a password: none was given and the default one does not open it, or
+// the one given is wrong.
+class WorkbookPasswordError : public WorkbookError {
+public:
+    WorkbookPasswordError(QString message, bool passwordGiven)
+        : WorkbookError(std::move(message)), passwordGiven_(passwordGiven) {}
+    bool passwordGiven() const { return passwordGiven_; }
+
+private:
+    bool passwordGiven_;
+};
+
 // A cell whose value cannot be turned into text, or text that is not of the asked type.
 class CellError : public Error {
     using Error::Error;

@@ -1,11 +1,10 @@
 #include "xls/Workbook.h"
 
-#include "CompoundFile.h"
 #include "Error.h"
 #include "FileKind.h"
 #include "ReadFailure.h"
 #include "SheetData.h"
-#include "WorkbookReader.h"
+#include "XlsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,22 +56,21 @@ namespace {
     }
 }
 
-Workbook readBytes(const QByteArray& bytes, const QString& sheetName) {
+Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
     const FileKind kind = xls::fileKind(bytes);
-    if (kind == FileKind::CompoundDocument)
-        return WorkbookReader::read(xls::workbookStream(bytes), sheetName);
-    if (kind == FileKind::BiffStream)
-        return WorkbookReader::read(bytes, sheetName);
+    if (kind == FileKind::CompoundDocument || kind == FileKind::BiffStream)
+        return xls::readXlsFile(bytes, sheetName, password);
     throwNotWorkbook(kind);
 }
 
 } // namespace
 
-Workbook Workbook::fromBytes(const QByteArray& bytes, const QString& fileName) {
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
+                             const QString& password) {
     if (bytes.isEmpty())
         throwError(fileName, QStringLiteral("boş bir dosya"));
     try {
-        return readBytes(bytes, QFileInfo(fileName).completeBaseName());
+        return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
     } catch (const ReadFailure& failure) {
         throw WorkbookError(failure.message(fileName));
     } catch (const std::bad_alloc&) {
@@ -80,7 +78,7 @@ Workbook Workbook::fromBytes(const QByteArray& bytes, const QString& fileName) {
     }
 }
 
-Workbook Workbook::open(const QString& path) {
+Workbook Workbook::open(const QString& path, const QString& password) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -94,7 +92,7 @@ Workbook Workbook::open(const QString& path) {
         throwError(shown, QStringLiteral("açılamadı: %1")
                               .arg(info.isReadable() ? QStringLiteral("okunamıyor")
                                                      : QStringLiteral("okuma izni yok")));
-    return fromBytes(file.readAll(), shown);
+    return fromBytes(file.readAll(), shown, password);
 }
 
 } // namespace garvina

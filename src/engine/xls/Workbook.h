@@ -35,10 +35,12 @@ class Workbook {
 public:
     // Reads the workbook at path: BIFF5 and BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4
     // files. Throws WorkbookError, naming the file, when the file is missing, not a workbook,
-    // password protected, damaged or has no worksheet.
-    static Workbook open(const QString& path);
+    // password protected, damaged or has no worksheet; WorkbookPasswordError where the
+    // password (empty: none given) does not open it.
+    static Workbook open(const QString& path, const QString& password = {});
     // Reads a workbook held in memory; fileName is the name its errors give.
-    static Workbook fromBytes(const QByteArray& bytes, const QString& fileName);
+    static Workbook fromBytes(QByteArrayView bytes, const QString& fileName,
+                              const QString& password = {});
 
     // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
     const Worksheet& firstWorksheet() const { return first_; }
