@@ -7,7 +7,7 @@
 #include "Settings.h"
 #include "db/Database.h"
 #include "run/FailureList.h"
-#include "run/ImportRun.h"
+#include "run/Transfer.h"
 
 #include <cstdio>
 
@@ -19,45 +19,38 @@ void printError(const QString& message) {
     std::fputs((QStringLiteral("Hata: ") + message + u'\n').toUtf8().constData(), stderr);
 }
 
-QString password() { return qEnvironmentVariable("GARVINA_PASSWORD"); }
+Login loginOf(const CommandLineOptions& options) {
+    return {options.server, options.database, options.user,
+            qEnvironmentVariable("GARVINA_PASSWORD")};
+}
 
 int listDatabases(const CommandLineOptions& options, const Settings& settings) {
     Database dbList(QStringLiteral("dbList"), settings.engine);
-    dbList.params() =
-        Database::paramLines(options.server, QStringLiteral("master"), options.user, password());
     try {
-        dbList.open();
-        const QStringList names = dbList.databaseNames();
-        dbList.close();
-        for (const QString& name : names)
+        for (const QString& name : listCompanyDatabases(dbList, loginOf(options)))
             std::fputs((name + u'\n').toUtf8().constData(), stdout);
         return ExitAllTransferred;
     } catch (const Error& e) {
-        dbList.close();
         printError(e.message());
         return ExitNotRun;
     }
 }
 
 int importWorkbook(const CommandLineOptions& options, const Settings& settings) {
-    const ImportKind* kind = importKindNamed(options.kind);
     Database target(QStringLiteral("DBHEDEF"), settings.engine);
-    target.params() =
-        Database::paramLines(options.server, options.database, options.user, password());
+    const Regional regional = Regional::system();
+    TerminalProgress progress;
+    StandardOutputReport report;
+    NoCursor cursor;
+    RunServices services{regional, progress, report, cursor};
     try {
-        target.open();
-        const Regional regional = Regional::system();
-        TerminalProgress progress;
-        StandardOutputReport report;
-        NoCursor cursor;
-        RunServices services{target, regional, progress, report, cursor};
-        const RunOutcome outcome = runImport(*kind, options.workbook, services);
-        target.close();
+        const auto outcome = transferWorkbook(target, loginOf(options),
+                                              *importKindNamed(options.kind), options.workbook,
+                                              services);
         if (!options.failuresFile.isEmpty())
             writeFailureList(failureListFileName(options.failuresFile), report.lines());
-        return outcome.failed > 0 ? ExitSomeFailed : ExitAllTransferred;
+        return outcome->failed > 0 ? ExitSomeFailed : ExitAllTransferred;
     } catch (const Error& e) {
-        target.close();
         printError(e.message());
         return ExitNotRun;
     }

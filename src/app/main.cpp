@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
 
     garvina::TfAktar fAktar;
     garvina::TfSonuc fSonuc;
-    fAktar.setResultWindow(&fSonuc);
+    fAktar.setResultWindow(fSonuc);
     fAktar.show();
     return app.exec();
 }

@@ -5,14 +5,12 @@
 #include "RunWidgets.h"
 #include "Settings.h"
 #include "db/Database.h"
-#include "run/RunInterfaces.h"
 
 #include <QPointer>
 
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -24,7 +22,8 @@ class TfFormat;
 class TfSonuc;
 struct ImportKind;
 
-// The import window: the program's main window, from which every transfer starts.
+// The import window: the program's main window, from which every transfer starts. Its
+// controls carry their documented names as object names.
 class TfAktar : public FixedDialog {
     Q_OBJECT
 
@@ -34,53 +33,18 @@ public:
     ~TfAktar() override;
 
     // The result window every run fills; created after this window, as the program starts.
-    void setResultWindow(TfSonuc* result) { fSonuc = result; }
+    void setResultWindow(TfSonuc& result);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
     void FormCreate();
     void rgSeceneklerClick();
     void BitBtn1Click();
     void bbtnAktarClick();
     void bbtnFormatClick();
     void bbtnKapatClick();
-
-    // The five importers, each a workbook import run on the open dbHEDEF.
-    void CariAktar(const QString& path);
-    void StokAktar(const QString& path);
-    void IscilikAktar(const QString& path);
-    void AracAktar(const QString& path);
-    void AlisFiyatAktar(const QString& path);
-    // Shows the named layout picture of the open format window alone.
-    void ImageGoster(const QString& name);
-
-    // The chosen entry of rgSecenekler, 0-4.
-    int importKindIndex() const;
-
-    QGroupBox* rgSecenekler;
-    QButtonGroup* rgSeceneklerItems;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QLineEdit* EditServer;
-    QLabel* Label2;
-    QLineEdit* EditUser;
-    QLabel* Label3;
-    QLineEdit* EditPassword;
-    QPushButton* BitBtn1;
-    QLabel* lblFirmalar;
-    QComboBox* dblcboxFirmalar;
-    QLabel* lblKaynakDosya;
-    FileNameEdit* rxfeKaynakDosya;
-    QProgressBar* pbAktar;
-    QPushButton* bbtnFormat;
-    QPushButton* bbtnAktar;
-    QPushButton* bbtnKapat;
-
-    Database dbList;
-    Database dbHEDEF;
-    TfSonuc* fSonuc = nullptr;
-    QPointer<TfFormat> fFormat;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createOptions();
@@ -89,15 +53,37 @@ private:
     void createLowerRow();
     void setTabOrders();
     void connectHandlers();
-    void runImporter(int index, const QString& path);
-    void runKind(const ImportKind& kind, const QString& path);
-    // The importer of the chosen kind; an error that ends the run goes to the error box.
-    void transfer(const QString& path);
+    const ImportKind& chosenKind() const;
+    Login typedLogin(const QString& database) const;
+    // Whether the import may go on once the target is open: a workbook is chosen and the
+    // user confirms.
+    bool workbookChosenAndConfirmed(const QString& workbook);
+    // The chosen kind on the workbook; an error that ends the run goes to the error box.
+    void transfer(const QString& workbook);
+
+    QGroupBox* optionsFrame_;
+    QButtonGroup* kindChoice_;
+    QGroupBox* serverFrame_;
+    QLineEdit* serverField_;
+    QLineEdit* userField_;
+    QLineEdit* passwordField_;
+    QPushButton* connectButton_;
+    QComboBox* databaseList_;
+    FileNameEdit* workbookField_;
+    QProgressBar* progressBar_;
+    QPushButton* formatButton_;
+    QPushButton* transferButton_;
+    QPushButton* closeButton_;
+
+    Database listConnection_;   // dbList
+    Database targetConnection_; // dbHEDEF
+    TfSonuc* resultWindow_ = nullptr;
+    QPointer<TfFormat> formatWindow_;
 
     QString settingsPath_;
     Settings settings_;
     Regional regional_;
-    ProgressBarSink progress_; // the run's progress, on pbAktar
+    ProgressBarSink progress_; // the run's progress, on the progress bar
     ApplicationCursor cursor_;
     bool running_ = false;
 };

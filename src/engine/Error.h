@@ -46,6 +46,11 @@ class DatabaseError : public Error {
     using Error::Error;
 };
 
+// A connection that could not be opened; the message is the database's own words.
+class ConnectionError : public DatabaseError {
+    using DatabaseError::DatabaseError;
+};
+
 // An error no step absorbs: it ends the run where it happens, even inside a guarded step or the
 // statement step (the embedded database undid rows it had already taken).
 class RunStopped : public Error {

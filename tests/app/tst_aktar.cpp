@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,37 @@ using namespace garvina;
 using namespace garvina::test;
 
 namespace {
+
+// A control of a window by its documented name.
+template <typename Widget>
+Widget* child(QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no %s", qPrintable(window.objectName()), name);
+    return found;
+}
+
+QList<QAbstractButton*> kindEntries(QWidget& window) {
+    QList<QAbstractButton*> entries;
+    for (auto* entry : child<QGroupBox>(window, "rgSecenekler")->findChildren<QRadioButton*>())
+        entries << entry;
+    return entries;
+}
+QAbstractButton* kindEntry(QWidget& window, int index) { return kindEntries(window).at(index); }
+int chosenKind(QWidget& window) {
+    const auto entries = kindEntries(window);
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i)->isChecked())
+            return i;
+    return -1;
+}
+
+// Whether a connection of that name is still registered with the toolkit.
+bool connectionOpen(const QString& name) {
+    const QStringList names = QSqlDatabase::connectionNames();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& qtName) { return qtName.startsWith(name + u'#'); });
+}
 
 QString settingsFile(const QTemporaryDir& dir, const QByteArray& content) {
     const QString path = dir.filePath("garvina.ini");
@@ -40,18 +73,19 @@ QString settingsFile(const QTemporaryDir& dir, const QByteArray& content) {
 // The import window with its result window, as the program starts them.
 struct Program {
     explicit Program(const QString& settingsPath) : fAktar(settingsPath) {
-        fAktar.setResultWindow(&fSonuc);
+        fAktar.setResultWindow(fSonuc);
         fAktar.show();
     }
     void connectTo(const TestServer& server) {
-        fAktar.EditServer->setText(server.server);
-        fAktar.EditUser->setText(server.user);
-        fAktar.EditPassword->setText(server.password);
+        child<QLineEdit>(fAktar, "EditServer")->setText(server.server);
+        child<QLineEdit>(fAktar, "EditUser")->setText(server.user);
+        child<QLineEdit>(fAktar, "EditPassword")->setText(server.password);
     }
-    QStringList listed() const {
+    QStringList listed() {
+        auto* list = child<QComboBox>(fAktar, "dblcboxFirmalar");
         QStringList names;
-        for (int i = 0; i < fAktar.dblcboxFirmalar->count(); ++i)
-            names << fAktar.dblcboxFirmalar->itemText(i);
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
         return names;
     }
     // As a user would: connects, picks a new company database, the labour kind and the
@@ -59,11 +93,11 @@ struct Program {
     QString transferLabour(const TestServer& server, const QString& workbook) {
         const QString database = createCompanyDatabase(server, "gui");
         connectTo(server);
-        fAktar.BitBtn1->click();
-        fAktar.dblcboxFirmalar->hidePopup();
-        fAktar.dblcboxFirmalar->setCurrentText(database);
-        fAktar.rgSeceneklerItems->button(2)->click();
-        fAktar.rxfeKaynakDosya->setFileName(workbook);
+        child<QPushButton>(fAktar, "BitBtn1")->click();
+        child<QComboBox>(fAktar, "dblcboxFirmalar")->hidePopup();
+        child<QComboBox>(fAktar, "dblcboxFirmalar")->setCurrentText(database);
+        kindEntry(fAktar, 2)->click();
+        child<FileNameEdit>(fAktar, "rxfeKaynakDosya")->setFileName(workbook);
         transfer();
         return database;
     }
@@ -73,18 +107,19 @@ struct Program {
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [this] {
             if (fSonuc.isVisible()) {
-                for (int i = 0; i < fSonuc.lboxAktarilmayanlar->count(); ++i)
-                    resultLines << fSonuc.lboxAktarilmayanlar->item(i)->text();
-                resultCount = fSonuc.lblAdet->text();
-                resultHeader = fSonuc.lblAciklama->text();
-                progressAtResult = fAktar.pbAktar->isVisible();
+                for (int i = 0; i < child<QListWidget>(fSonuc, "lboxAktarilmayanlar")->count(); ++i)
+                    resultLines
+                        << child<QListWidget>(fSonuc, "lboxAktarilmayanlar")->item(i)->text();
+                resultCount = child<QLabel>(fSonuc, "lblAdet")->text();
+                resultHeader = child<QLabel>(fSonuc, "lblAciklama")->text();
+                progressAtResult = child<QProgressBar>(fAktar, "pbAktar")->isVisible();
                 fAktar.close(); // as the desktop would ask, while the run still holds the window
                 openDuringRun = fAktar.isVisible();
-                fSonuc.bbtnKapat->click();
+                child<QPushButton>(fSonuc, "bbtnKapat")->click();
             }
         });
         watch.start();
-        fAktar.bbtnAktar->click();
+        child<QPushButton>(fAktar, "bbtnAktar")->click();
     }
 
     TfAktar fAktar;
@@ -104,7 +139,7 @@ const Rows labour = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", 
 // The controls Tab reaches, one press after the other, from the chosen import kind.
 QStringList tabbedThrough(TfAktar& window) {
     window.activateWindow();
-    window.rgSeceneklerItems->checkedButton()->setFocus();
+    kindEntry(window, chosenKind(window))->setFocus();
     QStringList names;
     for (int press = 0; press < 10; ++press) {
         QWidget* focus = window.focusWidget();
@@ -142,7 +177,7 @@ private slots:
         const QString path =
             content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
         Program program(path);
-        QCOMPARE(program.fAktar.EditServer->text(), server);
+        QCOMPARE(child<QLineEdit>(program.fAktar, "EditServer")->text(), server);
         QVERIFY(!QFile::exists(dir.filePath("yok.ini")));
     }
 
@@ -152,27 +187,29 @@ private slots:
         TfAktar& f = program.fAktar;
         QCOMPARE(f.windowTitle(), QStringLiteral("Veri Aktarımı  ( Excel --> Garvina )"));
         QCOMPARE(f.size(), QSize(442, 288));
-        QCOMPARE(f.importKindIndex(), 0);
-        QCOMPARE(f.rgSeceneklerItems->checkedButton()->text(),
-                 QStringLiteral("Cari Tanımları Aktarımı"));
+        QCOMPARE(chosenKind(f), 0);
+        QCOMPARE(kindEntry(f, chosenKind(f))->text(), QStringLiteral("Cari Tanımları Aktarımı"));
         QStringList entries;
-        for (QAbstractButton* b : f.rgSeceneklerItems->buttons())
+        for (QAbstractButton* b : kindEntries(f))
             entries << b->text();
         QCOMPARE(entries, (QStringList{"Cari Tanımları Aktarımı", "Stok Tanımları Aktarımı",
                                        "İşçilik Tanımları", "Araç Tanımları Aktarımı",
                                        "Satış Fiyatları Aktarımı"}));
-        QCOMPARE(f.rgSecenekler->title(), QStringLiteral("Aktarım Seçenekleri"));
-        QCOMPARE(f.EditUser->text(), QStringLiteral("GARVINA"));
-        QCOMPARE(f.EditPassword->echoMode(), QLineEdit::Password);
-        QCOMPARE(f.EditPassword->text(), QString());
-        QCOMPARE(f.dblcboxFirmalar->count(), 0);
-        QVERIFY(f.dblcboxFirmalar->isEditable());
-        QVERIFY(!f.pbAktar->isVisible());
-        QVERIFY(f.BitBtn1->font().bold());
-        QCOMPARE(f.bbtnFormat->text(), QStringLiteral("Gerekli &Excel Formatı"));
-        QCOMPARE(f.bbtnAktar->text(), QStringLiteral("&Aktar"));
-        QCOMPARE(f.bbtnKapat->text(), QStringLiteral("&Kapat"));
-        QCOMPARE(f.rxfeKaynakDosya->filter(), QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
+        QCOMPARE(child<QGroupBox>(f, "rgSecenekler")->title(),
+                 QStringLiteral("Aktarım Seçenekleri"));
+        QCOMPARE(child<QLineEdit>(f, "EditUser")->text(), QStringLiteral("GARVINA"));
+        QCOMPARE(child<QLineEdit>(f, "EditPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QLineEdit>(f, "EditPassword")->text(), QString());
+        QCOMPARE(child<QComboBox>(f, "dblcboxFirmalar")->count(), 0);
+        QVERIFY(child<QComboBox>(f, "dblcboxFirmalar")->isEditable());
+        QVERIFY(!child<QProgressBar>(f, "pbAktar")->isVisible());
+        QVERIFY(child<QPushButton>(f, "BitBtn1")->font().bold());
+        QCOMPARE(child<QPushButton>(f, "bbtnFormat")->text(),
+                 QStringLiteral("Gerekli &Excel Formatı"));
+        QCOMPARE(child<QPushButton>(f, "bbtnAktar")->text(), QStringLiteral("&Aktar"));
+        QCOMPARE(child<QPushButton>(f, "bbtnKapat")->text(), QStringLiteral("&Kapat"));
+        QCOMPARE(child<FileNameEdit>(f, "rxfeKaynakDosya")->filter(),
+                 QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
         QVERIFY(!program.fSonuc.isVisible());
     }
 
@@ -249,9 +286,9 @@ private slots:
         // the arrows choose within the option list
         program.fAktar.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&program.fAktar));
-        program.fAktar.rgSeceneklerItems->button(0)->setFocus();
-        QTest::keyClick(program.fAktar.rgSeceneklerItems->button(0), Qt::Key_Down);
-        QCOMPARE(program.fAktar.importKindIndex(), 1);
+        kindEntry(program.fAktar, 0)->setFocus();
+        QTest::keyClick(kindEntry(program.fAktar, 0), Qt::Key_Down);
+        QCOMPARE(chosenKind(program.fAktar), 1);
         QCOMPARE(tabbedThrough(program.fAktar).mid(0, 2),
                  (QStringList{"rgSecenekler", "rxfeKaynakDosya"}));
     }
@@ -265,22 +302,22 @@ private slots:
                 .open(QIODevice::WriteOnly);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
-        program.fAktar.EditServer->setText("sqlite:" + folder.path());
+        child<QLineEdit>(program.fAktar, "EditServer")->setText("sqlite:" + folder.path());
         BoxRecorder boxes;
-        program.fAktar.BitBtn1->click();
+        child<QPushButton>(program.fAktar, "BitBtn1")->click();
         QCOMPARE(program.listed(), (QStringList{"alfa", "FIRM", "GARVINA_DEMO", "Zeta"}));
-        QCOMPARE(program.fAktar.dblcboxFirmalar->currentText(), QString());
+        QCOMPARE(child<QComboBox>(program.fAktar, "dblcboxFirmalar")->currentText(), QString());
         QCOMPARE(boxes.boxes.size(), size_t(1));
         QCOMPARE(boxes.boxes[0].kind, BoxKind::Plain);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
-        QVERIFY(program.fAktar.dblcboxFirmalar->view()->isVisible());
-        program.fAktar.dblcboxFirmalar->hidePopup();
-        QCOMPARE(program.fAktar.focusWidget(), program.fAktar.dblcboxFirmalar);
-        QVERIFY(!program.fAktar.dbList.isOpen());
+        QVERIFY(child<QComboBox>(program.fAktar, "dblcboxFirmalar")->view()->isVisible());
+        child<QComboBox>(program.fAktar, "dblcboxFirmalar")->hidePopup();
+        QCOMPARE(program.fAktar.focusWidget(), child<QComboBox>(program.fAktar, "dblcboxFirmalar"));
+        QVERIFY(!connectionOpen("dbList"));
 
         // a failed connection leaves an empty list, not the earlier one
-        program.fAktar.EditServer->setText("sqlite:" + folder.filePath("yok"));
-        program.fAktar.BitBtn1->click();
+        child<QLineEdit>(program.fAktar, "EditServer")->setText("sqlite:" + folder.filePath("yok"));
+        child<QPushButton>(program.fAktar, "BitBtn1")->click();
         QCOMPARE(program.listed(), QStringList());
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
         QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
@@ -291,17 +328,17 @@ private slots:
         QFile(folder.filePath("master.sqlite")).open(QIODevice::WriteOnly);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
-        program.fAktar.EditServer->setText("sqlite:" + folder.path());
+        child<QLineEdit>(program.fAktar, "EditServer")->setText("sqlite:" + folder.path());
         BoxRecorder boxes;
-        program.fAktar.BitBtn1->click();
+        child<QPushButton>(program.fAktar, "BitBtn1")->click();
         QCOMPARE(program.listed(), QStringList());
         QCOMPARE(boxes.boxes.back().text, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
         // and the import then refuses, even with a typed name
-        program.fAktar.dblcboxFirmalar->setEditText("master");
-        program.fAktar.bbtnAktar->click();
+        child<QComboBox>(program.fAktar, "dblcboxFirmalar")->setEditText("master");
+        child<QPushButton>(program.fAktar, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().text,
                  QStringLiteral("Lütfen Sunucu ayarlarını kontrol edip. Sunucuya bağlanın!"));
-        QCOMPARE(program.fAktar.focusWidget(), program.fAktar.EditServer);
+        QCOMPARE(program.fAktar.focusWidget(), child<QLineEdit>(program.fAktar, "EditServer"));
     }
 
     // The checks of "&Aktar" in their order, each ending the command with its message.
@@ -314,36 +351,36 @@ private slots:
         TfAktar& f = program.fAktar;
         program.connectTo(server);
         BoxRecorder boxes(BoxAnswer::No);
-        f.BitBtn1->click();
-        f.dblcboxFirmalar->hidePopup();
+        child<QPushButton>(f, "BitBtn1")->click();
+        child<QComboBox>(f, "dblcboxFirmalar")->hidePopup();
         QVERIFY(program.listed().contains(database));
 
-        f.dblcboxFirmalar->setEditText("");
-        f.bbtnAktar->click();
+        child<QComboBox>(f, "dblcboxFirmalar")->setEditText("");
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().text, QStringLiteral("Firma seçiniz!"));
-        QCOMPARE(f.focusWidget(), f.dblcboxFirmalar);
+        QCOMPARE(f.focusWidget(), child<QComboBox>(f, "dblcboxFirmalar"));
 
         // the target is connected before the workbook is looked at
-        f.dblcboxFirmalar->setEditText("YOK_BOYLE_BIR_VERITABANI");
-        f.bbtnAktar->click();
+        child<QComboBox>(f, "dblcboxFirmalar")->setEditText("YOK_BOYLE_BIR_VERITABANI");
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
         QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
 
-        f.dblcboxFirmalar->setEditText(database);
-        f.bbtnAktar->click();
+        child<QComboBox>(f, "dblcboxFirmalar")->setEditText(database);
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Warning);
         QCOMPARE(boxes.boxes.back().text, QStringLiteral("Lütfen Kaynak Dosyayı Seçiniz..."));
-        QVERIFY(!f.dbHEDEF.isOpen());
+        QVERIFY(!connectionOpen("DBHEDEF"));
 
         // "&Hayır" writes nothing and closes the connection
-        f.rgSeceneklerItems->button(2)->click();
-        f.rxfeKaynakDosya->setFileName(writeWorkbook(labour, dir.path()));
-        f.bbtnAktar->click();
+        kindEntry(f, 2)->click();
+        child<FileNameEdit>(f, "rxfeKaynakDosya")->setFileName(writeWorkbook(labour, dir.path()));
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Confirmation);
         QCOMPARE(boxes.boxes.back().title, QStringLiteral("Onay"));
         QCOMPARE(boxes.boxes.back().text,
                  QStringLiteral("Verileri Aktarmak İstediğinizden Emin misiniz?"));
-        QVERIFY(!f.dbHEDEF.isOpen());
+        QVERIFY(!connectionOpen("DBHEDEF"));
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 0);
     }
@@ -366,10 +403,10 @@ private slots:
         TfAktar& f = program.fAktar;
         program.connectTo(server);
         BoxRecorder boxes;
-        f.BitBtn1->click();
-        f.dblcboxFirmalar->setEditText(database);
-        f.EditPassword->setText("yanlis-parola");
-        f.bbtnAktar->click();
+        child<QPushButton>(f, "BitBtn1")->click();
+        child<QComboBox>(f, "dblcboxFirmalar")->setEditText(database);
+        child<QLineEdit>(f, "EditPassword")->setText("yanlis-parola");
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
         QVERIFY(boxes.boxes.back().text.startsWith("Hata:"));
         QVERIFY(!boxes.boxes.back().text.contains("yanlis-parola"));
@@ -391,9 +428,9 @@ private slots:
                  QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         QVERIFY(program.progressAtResult);
         QVERIFY(program.openDuringRun);
-        QVERIFY(!f.pbAktar->isVisible());
+        QVERIFY(!child<QProgressBar>(f, "pbAktar")->isVisible());
         QVERIFY(!program.fSonuc.isVisible());
-        QVERIFY(!f.dbHEDEF.isOpen());
+        QVERIFY(!connectionOpen("DBHEDEF"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
@@ -409,13 +446,13 @@ private slots:
         TfAktar& f = program.fAktar;
         BoxRecorder boxes;
         const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
-        f.rxfeKaynakDosya->setFileName(dir.filePath("yok.xls"));
-        f.bbtnAktar->click();
+        child<FileNameEdit>(f, "rxfeKaynakDosya")->setFileName(dir.filePath("yok.xls"));
+        child<QPushButton>(f, "bbtnAktar")->click();
         QCOMPARE(boxes.boxes.back().kind, BoxKind::Error);
         QVERIFY2(boxes.boxes.back().text.contains("yok.xls"), qPrintable(boxes.boxes.back().text));
-        QVERIFY(!f.dbHEDEF.isOpen());
-        QVERIFY(!f.pbAktar->isVisible());
-        QCOMPARE(program.fSonuc.lboxAktarilmayanlar->count(), 1);
+        QVERIFY(!connectionOpen("DBHEDEF"));
+        QVERIFY(!child<QProgressBar>(f, "pbAktar")->isVisible());
+        QCOMPARE(child<QListWidget>(program.fSonuc, "lboxAktarilmayanlar")->count(), 1);
     }
 };
 

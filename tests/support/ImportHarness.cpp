@@ -19,8 +19,8 @@ RunOutcome ImportHarness::run(const ImportKind& kind, const Rows& rows) {
 }
 
 RunOutcome ImportHarness::runFile(const ImportKind& kind, const QString& path) {
-    RunServices services{*database_, regional, progress, result, cursor};
-    return runImport(kind, path, services);
+    RunServices services{regional, progress, result, cursor};
+    return runImport(kind, path, *database_, services);
 }
 
 } // namespace garvina::test

@@ -123,7 +123,7 @@ void createEmptyDatabase(const TestServer& server, const QString& name) {
 std::unique_ptr<Database> openDatabase(const TestServer& server, const QString& database,
                                        const QString& name) {
     auto db = std::make_unique<Database>(name);
-    db->params() = Database::paramLines(server.server, database, server.user, server.password);
+    db->setLogin({server.server, database, server.user, server.password});
     db->open();
     return db;
 }
@@ -164,7 +164,7 @@ QVariant selectValue(Database& database, const QString& sql) {
 QString openError(const QString& server, const QString& database, const QString& user,
                   const QString& password, const EngineSettings& settings) {
     Database db(QStringLiteral("dbList"), settings);
-    db.params() = Database::paramLines(server, database, user, password);
+    db.setLogin({server, database, user, password});
     try {
         db.open();
     } catch (const DatabaseError& error) {

@@ -24,7 +24,7 @@ QString driverOf(Engine engine) {
     return QStringLiteral("QODBC");
 }
 
-void setUp(Engine engine, QSqlDatabase& db, const detail::Login& login,
+void setUp(Engine engine, QSqlDatabase& db, const Login& login,
            const EngineSettings& settings) {
     switch (engine) {
     case Engine::Sqlite: return detail::setUpSqlite(db, login);
@@ -48,15 +48,9 @@ Database::Database(QString name, EngineSettings settings)
 
 Database::~Database() { close(); }
 
-QStringList Database::paramLines(const QString& server, const QString& database,
-                                 const QString& user, const QString& password) {
-    return {QStringLiteral("SERVER NAME=") + server, QStringLiteral("DATABASE NAME=") + database,
-            QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
-}
-
 void Database::open() {
     close();
-    const detail::Login login = detail::loginFrom(params_);
+    const Login& login = login_;
     const Engine engine = engineFor(login.server);
     QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(engine), qtName_);
     try {
@@ -65,10 +59,10 @@ void Database::open() {
             throw DatabaseError(detail::errorText(db.lastError()));
         if (engine == Engine::Sqlite)
             detail::finishSqliteOpen(db, login);
-    } catch (...) {
+    } catch (const DatabaseError& e) {
         db = QSqlDatabase();
         close();
-        throw;
+        throw ConnectionError(e.message());
     }
     openEngine_ = engine;
     openServer_ = login.server;
@@ -87,7 +81,7 @@ bool Database::isOpen() const {
 }
 
 Engine Database::engine() const {
-    return isOpen() ? openEngine_ : engineFor(detail::loginFrom(params_).server);
+    return isOpen() ? openEngine_ : engineFor(login_.server);
 }
 
 QStringList Database::databaseNames() {

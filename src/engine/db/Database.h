@@ -6,8 +6,8 @@
 
 namespace garvina {
 
-// Which database engine a server text means (see DESIGN.md): "sqlite:FOLDER",
-// "postgresql://HOST[:PORT]", anything else SQL Server through ODBC.
+// Which database engine a server text means: "sqlite:FOLDER", "postgresql://HOST[:PORT]",
+// anything else SQL Server through ODBC.
 enum class Engine { Sqlite, Postgres, SqlServer };
 Engine engineFor(const QString& server);
 
@@ -17,8 +17,15 @@ struct EngineSettings {
     int loginTimeoutSeconds = 15;                   // "BaglantiZamanAsimi"
 };
 
-// A named connection given its four parameter lines before each open:
-// "SERVER NAME=…", "DATABASE NAME=…", "USER NAME=…", "PASSWORD=…".
+// What a connection is opened with, each value exactly as typed.
+struct Login {
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// A named connection, given its login before each open.
 class Database {
 public:
     explicit Database(QString name, EngineSettings settings = {});
@@ -26,15 +33,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The four lines in their order, each value exactly as typed.
-    static QStringList paramLines(const QString& server, const QString& database,
-                                  const QString& user, const QString& password);
-
     const QString& name() const { return name_; }
-    QStringList& params() { return params_; }
+    const Login& login() const { return login_; }
+    // Takes effect at the next open.
+    void setLogin(Login login) { login_ = std::move(login); }
     void setSettings(const EngineSettings& settings) { settings_ = settings; }
 
-    // Throws DatabaseError with the driver's own words when the connection fails.
+    // Throws ConnectionError with the driver's own words when the connection fails.
     void open();
     // Succeeds also when not open.
     void close();
@@ -57,7 +62,7 @@ private:
     QString name_;
     QString qtName_;
     EngineSettings settings_;
-    QStringList params_;
+    Login login_;
     Engine openEngine_ = Engine::SqlServer;
     QString openServer_;
     int openCount_ = 0;

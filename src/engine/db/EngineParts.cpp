@@ -6,16 +6,6 @@ namespace garvina::detail {
 
 namespace {
 
-// The value of the line "NAME=value"; the name is compared without regard to case.
-QString lineValue(const QStringList& lines, QLatin1StringView name) {
-    for (const QString& line : lines) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(equals + 1);
-    }
-    return {};
-}
-
 bool isSystemDatabase(const QString& name) {
     static const QStringList system = {QStringLiteral("master"), QStringLiteral("tempdb"),
                                        QStringLiteral("model"), QStringLiteral("msdb")};
@@ -23,13 +13,6 @@ bool isSystemDatabase(const QString& name) {
 }
 
 } // namespace
-
-Login loginFrom(const QStringList& lines) {
-    return {lineValue(lines, QLatin1StringView("SERVER NAME")),
-            lineValue(lines, QLatin1StringView("DATABASE NAME")),
-            lineValue(lines, QLatin1StringView("USER NAME")),
-            lineValue(lines, QLatin1StringView("PASSWORD"))};
-}
 
 QString errorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();

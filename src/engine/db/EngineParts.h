@@ -11,16 +11,6 @@
 
 namespace garvina::detail {
 
-// The values of the four parameter lines.
-struct Login {
-    QString server;
-    QString database;
-    QString user;
-    QString password;
-};
-// Reads the lines by their names, regardless of case; a missing line gives the empty text.
-Login loginFrom(const QStringList& lines);
-
 // The database's own words for an error, else the driver's.
 QString errorText(const QSqlError& error);
 QString notOpenText();

@@ -82,9 +82,9 @@ void bindConstant(Query& target, const Constant& constant) {
 
 class Run {
 public:
-    Run(const ImportKind& kind, const Worksheet& sheet, RunServices& services)
-        : kind_(kind), sheet_(sheet), services_(services),
-          statements_(services.target, kind.statements), units_(services.target) {
+    Run(const ImportKind& kind, const Worksheet& sheet, Database& target, RunServices& services)
+        : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements),
+          units_(target) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
     }
@@ -104,7 +104,7 @@ private:
         DataRow data(number, sheet_, statements_, units_, services_.regional);
         readCells(data);
         statementStep(data);
-        services_.progress.setPosition(services_.progress.position() + 1);
+        services_.progress.setPosition(++progress_);
         runSteps(kind_.afterProgress, data);
         ++outcome_.dataRows;
     }
@@ -145,12 +145,14 @@ private:
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     RowUnits units_;
     EventPump pump_;
+    int progress_ = 0;
     RunOutcome outcome_;
 };
 
 } // namespace
 
-RunOutcome runImport(const ImportKind& kind, const QString& path, RunServices& services) {
+RunOutcome runImport(const ImportKind& kind, const QString& path, Database& target,
+                     RunServices& services) {
     RunCleanup cleanup(services);
     const Workbook book = Workbook::open(path);
     const Worksheet& sheet = book.firstWorksheet();
@@ -161,7 +163,7 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, RunServices& s
     services.progress.setPosition(0);
     services.progress.setVisible(true);
 
-    RunOutcome outcome = Run(kind, sheet, services).rows(endRow);
+    RunOutcome outcome = Run(kind, sheet, target, services).rows(endRow);
 
     services.result.setHeader(kind.listHeader);
     services.result.setCount(outcome.transferred);

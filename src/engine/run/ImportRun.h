@@ -10,8 +10,8 @@ namespace garvina {
 class Database;
 class Regional;
 
+// Where a run reports, and the user's regional settings.
 struct RunServices {
-    Database& target;
     const Regional& regional;
     ProgressSink& progress;
     ResultList& result;
@@ -24,8 +24,10 @@ struct RunOutcome {
     int failed = 0;
 };
 
-// The workbook import run every import kind goes through. Throws when an error ends the run
-// early (the workbook cannot be read, an unguarded step fails), after its clean-up.
-RunOutcome runImport(const ImportKind& kind, const QString& path, RunServices& services);
+// The workbook import run every import kind goes through, on the open target. Throws when an
+// error ends the run early (the workbook cannot be read, an unguarded step fails), after its
+// clean-up.
+RunOutcome runImport(const ImportKind& kind, const QString& path, Database& target,
+                     RunServices& services);
 
 } // namespace garvina

@@ -53,7 +53,7 @@ private slots:
         const QString name = createCompanyDatabase(server, QStringLiteral("open"));
         Database db(QStringLiteral("DBHEDEF"));
         db.close(); // also when never opened
-        db.params() = Database::paramLines(server.server, name, server.user, server.password);
+        db.setLogin({server.server, name, server.user, server.password});
         db.open();
         QVERIFY(db.isOpen());
         QCOMPARE(db.engine(), engineFor(server.server));

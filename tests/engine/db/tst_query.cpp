@@ -16,7 +16,7 @@ enum class Kind { Text, Float, Integer, Date, DateTime, Null };
 
 // A second connection to the same database: sees only what the first has committed.
 std::unique_ptr<Database> secondConnection(const TestServer& server, Database& first) {
-    const QString database = first.params().at(1).section(u'=', 1);
+    const QString database = first.login().database;
     return openDatabase(server, database, QStringLiteral("second"));
 }
 

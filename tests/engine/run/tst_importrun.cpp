@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!h.cursor.busy);
         QVERIFY(!h.progress.visible);
         // a second connection sees the committed rows
-        auto other = openDatabase(server, h.database().params().at(1).section(u'=', 1), "other");
+        auto other = openDatabase(server, h.database().login().database, "other");
         QCOMPARE(selectRows(*other, "SELECT KOD FROM TESTTAB ORDER BY KOD"),
                  (QList<QVariantList>{{"A1"}, {"A2"}}));
     }
