@@ -125,7 +125,7 @@ double toFloat(const QString& text, const Regional& regional) {
     return value;
 }
 
-qint32 toInteger(const QString& text, const Regional&) {
+qint32 toInteger(const QString& text) {
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
@@ -147,8 +147,8 @@ qint32 toInteger(const QString& text, const Regional&) {
     return qint32(value);
 }
 
-qint16 toInt16(const QString& text, const Regional& regional) {
-    const qint32 value = toInteger(text, regional);
+qint16 toInt16(const QString& text) {
+    const qint32 value = toInteger(text);
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
         throw CellError(QStringLiteral("'%1' -32768 ile 32767 arasında değil").arg(text));
     return qint16(value);

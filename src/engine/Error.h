@@ -57,4 +57,10 @@ class RunStopped : public Error {
     using Error::Error;
 };
 
+// A fault of the program itself, such as a declaration naming a parameter its statement
+// lacks: like RunStopped, no step absorbs it.
+class ProgramError : public RunStopped {
+    using RunStopped::RunStopped;
+};
+
 } // namespace garvina

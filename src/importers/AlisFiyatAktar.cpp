@@ -6,13 +6,13 @@ ImportKind fiyatKind() {
     ImportKind kind;
     kind.index = 4;
     kind.option = QStringLiteral("Satış Fiyatları Aktarımı");
-    kind.importer = QStringLiteral("AlisFiyatAktar");
     kind.cliName = QStringLiteral("fiyat");
     kind.picture = QStringLiteral("imgExcelFiyatAktar");
+    kind.pictureAt = {.position = {-5, 0}, .size = {599, 86}, .ownTabStrip = true};
     kind.keyColumn = 2;
-    kind.keyWidth = 25;
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların MARKA,STOK_KOD_NO ları :");
     // A price left blank, or not a number, keeps the stored price.
+    // clang-format off
     kind.statements = {
         {QStringLiteral("qUpStokAlisFyt"),
          QStringLiteral("UPDATE STOK SET\n"
@@ -22,17 +22,21 @@ ImportKind fiyatKind() {
                         "FYT_KUR=:FytKur1\n"
                         "WHERE STOK_KOD_NO=:StokKodNo")},
     };
+    // clang-format on
     kind.statementStep = {QStringLiteral("qUpStokAlisFyt")};
     using C = Conversion;
+    using enum Presence;
+    // clang-format off
     kind.columns = {
-        // column, header, width, conversion, parameter, mandatory, examples
-        {1, "Marka", 15, C::Text, "", false, {"GRV", "GRV"}},
-        {2, "Parça Kodu", 25, C::Text, "StokKodNo", true, {"7700500168", "8200012345"}},
-        {3, "Satış Fiyatı(TL)", 0, C::Float, "AlisFiyatTL", false, {"125,5", "480"}},
-        {4, "Satış Fiyatl(USD)", 0, C::Float, "AlisFiyatUsd", false, {"4,2", "16"}},
-        {5, "Satış Fiyatı(Döviz)", 0, C::Float, "AlisFiyatDoviz", false, {"3,9", "14,75"}},
-        {6, "Döviz Türü", 5, C::UpperText, "FytKur1", false, {"EUR", "EUR"}},
+        // column, header, width, conversion, parameter, presence, examples
+        {1, "Marka", 15, C::Text, "", Optional, {"GRV", "GRV"}},
+        {2, "Parça Kodu", 25, C::Text, "StokKodNo", Mandatory, {"7700500168", "8200012345"}},
+        {3, "Satış Fiyatı(TL)", 0, C::Float, "AlisFiyatTL", Optional, {"125,5", "480"}},
+        {4, "Satış Fiyatl(USD)", 0, C::Float, "AlisFiyatUsd", Optional, {"4,2", "16"}},
+        {5, "Satış Fiyatı(Döviz)", 0, C::Float, "AlisFiyatDoviz", Optional, {"3,9", "14,75"}},
+        {6, "Döviz Türü", 5, C::UpperText, "FytKur1", Optional, {"EUR", "EUR"}},
     };
+    // clang-format on
     kind.failureLine = [](int number, const Row& row) {
         return failurePrefix(number) + row.shown(1) + QStringLiteral("-") + row.shown(2);
     };

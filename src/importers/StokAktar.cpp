@@ -44,7 +44,7 @@ void linkModel(Row& row) {
     link.setText(QStringLiteral("StokKodNo"), *code);
     if (const auto model = row.textOf(2))
         link.setText(QStringLiteral("ModelKod"), *model);
-    row.units().run([&] { link.execSql(); }, false);
+    row.units().run([&] { link.execSql(); }, UnitSize::OneStatement);
 }
 
 } // namespace
@@ -53,40 +53,42 @@ ImportKind stokKind() {
     ImportKind kind;
     kind.index = 1;
     kind.option = QStringLiteral("Stok Tanımları Aktarımı");
-    kind.importer = QStringLiteral("StokAktar");
     kind.cliName = QStringLiteral("stok");
     kind.picture = QStringLiteral("imgExcelStok");
+    kind.pictureAt = {{0, 0}, {725, 73}};
     kind.keyColumn = 3;
-    kind.keyWidth = 25;
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların STOK_KOD_NO ları :");
+    // clang-format off
     kind.statements = {
         {QStringLiteral("qryNewStok"), QStringLiteral("SELECT YENINO FROM NEWSTOK")},
         {QStringLiteral("qryStokAktar"),
-         QStringLiteral("INSERT INTO "
-                        "STOK(STOK_NO,STOK_KOD_NO,STOK_ADI_TR,MARKAKOD,MODEL_NO,ACILIS_TRH,GRUP_NO,"
-                        "BIRIMI,STOK_ADI_ING,KDV,ORJ,YENI_KOD_SON,RAF_YERI)\n"
-                        "VALUES(:StokNo,:StokKodNo,:StokAdiTr,:Marka,:ModelKod,:AcilisTarihi,:"
-                        "GrupNo,:Birimi,:StokAdiIng,:Kdv,:Orjinal,:YeniKodSon,:RafYeri)")},
+         QStringLiteral("INSERT INTO STOK(STOK_NO,STOK_KOD_NO,STOK_ADI_TR,MARKAKOD,MODEL_NO,ACILIS_TRH,GRUP_NO,BIRIMI,STOK_ADI_ING,KDV,ORJ,YENI_KOD_SON,RAF_YERI)\n"
+                        "VALUES(:StokNo,:StokKodNo,:StokAdiTr,:Marka,:ModelKod,:AcilisTarihi,:GrupNo,:Birimi,:StokAdiIng,:Kdv,:Orjinal,:YeniKodSon,:RafYeri)")},
         {QStringLiteral("qryNewStokArtir"), QStringLiteral("UPDATE NEWSTOK SET YENINO=YENINO+1")},
-        {QStringLiteral("qryPAracTip"), QStringLiteral("INSERT INTO PARACTIP(PA_STOK,PA_MODEL)\n"
-                                                       "VALUES(:StokKodNo,:ModelKod)")},
+        {QStringLiteral("qryPAracTip"),
+         QStringLiteral("INSERT INTO PARACTIP(PA_STOK,PA_MODEL)\n"
+                        "VALUES(:StokKodNo,:ModelKod)")},
     };
+    // clang-format on
     kind.statementStep = {QStringLiteral("qryStokAktar"), QStringLiteral("qryNewStokArtir")};
-    kind.firstSteps = {{readStockCounter, false}};
+    kind.firstSteps = {{.action = readStockCounter, .guarded = false}};
     using C = Conversion;
+    using enum Presence;
+    // clang-format off
     kind.columns = {
-        // column, header, width, conversion, parameter, mandatory, examples
-        {1, "Marka", 15, C::Text, "Marka", false, {"GRV", "GRV"}},
-        {2, "Model", 10, C::Text, "ModelKod", false, {"M100", "M200"}},
-        {3, "Stok Kod No", 25, C::Text, "StokKodNo", true, {"7700500168", "8200012345"}},
-        {4, "Stok Adı Tr", 45, C::Text, "StokAdiTr", false, {"Yağ filtresi", "Fren balatası"}},
-        {5, "GrupNo", 11, C::Text, "GrupNo", false, {"01", "02"}},
-        {6, "Birimi", 5, C::Text, "Birimi", false, {"ADET", "TAKIM"}},
-        {7, "Stok Adı İng.", 45, C::Text, "StokAdiIng", false, {"Oil filter", "Brake pad"}},
-        {8, "Kdv", 0, C::Int16, "Kdv", false, {"18", "18"}},
-        {9, "Orijinal", 1, C::FirstChar, "Orjinal", false, {"E", "H"}},
-        {10, "Raf Yeri", 7, C::Text, "RafYeri", false, {"A-01", "B-12"}},
+        // column, header, width, conversion, parameter, presence, examples
+        {1, "Marka", 15, C::Text, "Marka", Optional, {"GRV", "GRV"}},
+        {2, "Model", 10, C::Text, "ModelKod", Optional, {"M100", "M200"}},
+        {3, "Stok Kod No", 25, C::Text, "StokKodNo", Mandatory, {"7700500168", "8200012345"}},
+        {4, "Stok Adı Tr", 45, C::Text, "StokAdiTr", Optional, {"Yağ filtresi", "Fren balatası"}},
+        {5, "GrupNo", 11, C::Text, "GrupNo", Optional, {"01", "02"}},
+        {6, "Birimi", 5, C::Text, "Birimi", Optional, {"ADET", "TAKIM"}},
+        {7, "Stok Adı İng.", 45, C::Text, "StokAdiIng", Optional, {"Oil filter", "Brake pad"}},
+        {8, "Kdv", 0, C::Int16, "Kdv", Optional, {"18", "18"}},
+        {9, "Orijinal", 1, C::FirstChar, "Orjinal", Optional, {"E", "H"}},
+        {10, "Raf Yeri", 7, C::Text, "RafYeri", Optional, {"A-01", "B-12"}},
     };
+    // clang-format on
     kind.lastSteps = {{setOpeningTime}, {setShortCode}};
     kind.afterProgress = {{linkModel}};
     kind.failureLine = [](int number, const Row& row) {

@@ -40,7 +40,8 @@ bool isNumeric(Conversion conversion) {
 std::vector<SheetColumn> columnsOf(const ImportKind& kind) {
     std::vector<SheetColumn> columns;
     for (const Column& column : kind.columns) {
-        const QString star = column.mandatory ? QStringLiteral("*") : QString();
+        const QString star =
+            column.presence == Presence::Mandatory ? QStringLiteral("*") : QString();
         columns.push_back(SheetColumn{QString(column.letter()) + star, column.header,
                                       column.examples, isNumeric(column.conversion)});
     }

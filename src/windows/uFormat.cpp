@@ -15,18 +15,6 @@ namespace garvina {
 
 namespace {
 
-struct Placement {
-    QPoint position;
-    QSize size;
-    bool tabStrip; // the price layout carries its own sheet-tab strip
-};
-
-// By import kind.
-const Placement placements[] = {
-    {{-1, 0}, {980, 74}, false}, {{0, 0}, {725, 73}, false}, {{0, 0}, {564, 73}, false},
-    {{-1, 0}, {762, 74}, false}, {{-5, 0}, {599, 86}, true},
-};
-
 QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pixmap, QPoint position) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -37,8 +25,9 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pixmap
 
 QLabel* layoutPicture(QWidget* parent, int kindIndex) {
     const ImportKind& kind = *importKind(kindIndex);
-    const Placement& place = placements[kindIndex];
-    const SheetLayout layout = sheetLayout(kind, place.size, -place.position.x(), place.tabStrip);
+    const PicturePlacement& place = kind.pictureAt;
+    const SheetLayout layout =
+        sheetLayout(kind, place.size, -place.position.x(), place.ownTabStrip);
     return pictureLabel(parent, kind.picture, drawSheet(layout), place.position);
 }
 

@@ -100,15 +100,14 @@ private slots:
         QFETCH(bool, fits16);
         QFETCH(bool, fits32);
         QFETCH(int, expected);
-        const Regional regional = regionalOf("tr_TR");
         if (fits32)
-            QCOMPARE(toInteger(text, regional), expected);
+            QCOMPARE(toInteger(text), expected);
         else
-            QVERIFY_THROWS_EXCEPTION(CellError, toInteger(text, regional));
+            QVERIFY_THROWS_EXCEPTION(CellError, toInteger(text));
         if (fits16)
-            QCOMPARE(int(toInt16(text, regional)), expected);
+            QCOMPARE(int(toInt16(text)), expected);
         else
-            QVERIFY_THROWS_EXCEPTION(CellError, toInt16(text, regional));
+            QVERIFY_THROWS_EXCEPTION(CellError, toInt16(text));
     }
 
     void dates_data() {

@@ -84,29 +84,21 @@ private slots:
     }
 
     // Upper-cased by the regional settings, then cut to 5.
+    // clang-format off
     void currencyKinds_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("stored");
         for (const TestServer& server : testServers()) {
-            newServerRow(server, "lower case") << "tr_TR"
-                                               << " eur "
-                                               << "EUR";
-            newServerRow(server, "six letters") << "tr_TR"
-                                                << "dolars"
-                                                << "DOLAR";
-            newServerRow(server, "Turkish dotted i") << "tr_TR"
-                                                     << "lira"
-                                                     << "LİRA";
-            newServerRow(server, "English i") << "en_US"
-                                              << "lira"
-                                              << "LIRA";
-            newServerRow(server, "cut after upper-casing") << "tr_TR"
-                                                           << "ßabcd"
-                                                           << "SSABC";
+            newServerRow(server, "lower case") << "tr_TR" << " eur " << "EUR";
+            newServerRow(server, "six letters") << "tr_TR" << "dolars" << "DOLAR";
+            newServerRow(server, "Turkish dotted i") << "tr_TR" << "lira" << "LİRA";
+            newServerRow(server, "English i") << "en_US" << "lira" << "LIRA";
+            newServerRow(server, "cut after upper-casing") << "tr_TR" << "ßabcd" << "SSABC";
         }
     }
+    // clang-format on
     void currencyKinds() {
         QFETCH(TestServer, server);
         QFETCH(QString, locale);

@@ -14,7 +14,7 @@ namespace garvina {
 namespace {
 
 QString unknownParameterText(const QString& name) {
-    return QStringLiteral("Parametre bulunamadı: %1").arg(name);
+    return QStringLiteral("Program hatası: sorguda %1 parametresi yok").arg(name);
 }
 
 // Without regard to case, Turkish "i/İ" and "ı/I" included.
@@ -24,6 +24,12 @@ bool sameName(const QString& a, const QString& b) {
 }
 
 } // namespace
+
+bool statementHasParameter(const QString& statement, const QString& name) {
+    const QStringList written = detail::toPositional(statement).positions;
+    return std::any_of(written.begin(), written.end(),
+                       [&](const QString& each) { return sameName(each, name); });
+}
 
 Query::Query(Database& database, QString text) : database_(database), text_(std::move(text)) {
     const detail::PositionalStatement statement = detail::toPositional(text_);
@@ -52,7 +58,7 @@ const QVariant& Query::slot(const QString& name) const {
     for (const auto& [written, value] : params_)
         if (sameName(written, name))
             return value;
-    throw DatabaseError(unknownParameterText(name));
+    throw ProgramError(unknownParameterText(name));
 }
 
 QVariant& Query::slot(const QString& name) {

@@ -15,6 +15,9 @@ namespace garvina {
 
 class Database;
 
+// Whether a statement text has a parameter of that name, as Query's setters look names up.
+bool statementHasParameter(const QString& statement, const QString& name);
+
 // A statement on one connection, its parameters written ":Name". Every failure throws
 // DatabaseError carrying the database's message.
 class Query {
@@ -26,7 +29,7 @@ public:
 
     // Every parameter back to NULL, as before a new row.
     void clearParams();
-    // By name, regardless of case; a name the statement does not have throws.
+    // By name, regardless of case; a name the statement does not have throws ProgramError.
     void setText(const QString& name, const QString& value);
     void setFloat(const QString& name, double value);
     void setInteger(const QString& name, qint64 value);

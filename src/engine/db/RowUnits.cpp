@@ -28,10 +28,10 @@ RowUnits::~RowUnits() {
     }
 }
 
-void RowUnits::run(const std::function<void()>& statements, bool atomic) {
+void RowUnits::run(const std::function<void()>& statements, UnitSize size) {
     if (batching_)
-        runInBatch(statements, atomic);
-    else if (atomic)
+        runInBatch(statements, size);
+    else if (size == UnitSize::SeveralStatements)
         runInTransaction(statements);
     else
         statements();
@@ -50,14 +50,14 @@ void RowUnits::commit() {
 
 // One statement undoes itself when it fails, without a savepoint; only a refusal that takes
 // the whole transaction with it would lose rows already counted, and that ends the run.
-void RowUnits::runInBatch(const std::function<void()>& statements, bool atomic) {
+void RowUnits::runInBatch(const std::function<void()>& statements, UnitSize size) {
     if (!inTransaction_) {
         controlOrThrow(QStringLiteral("BEGIN"));
         inTransaction_ = true;
         sinceCommit_.start();
     }
     try {
-        if (atomic)
+        if (size == UnitSize::SeveralStatements)
             runInSavepoint(statements);
         else
             statements();

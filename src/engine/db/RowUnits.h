@@ -11,6 +11,9 @@ namespace garvina {
 
 class Database;
 
+// How many statements a unit runs: one undoes itself when it fails; several need the unit.
+enum class UnitSize { OneStatement, SeveralStatements };
+
 // What a run writes, one unit per row: a unit's statements take effect together or not at
 // all, and a refused unit never takes another with it. On the embedded engine the units are
 // savepoints inside a transaction committed at least every 250 ms and always at the end;
@@ -24,13 +27,12 @@ public:
 
     // Runs statements as one unit; on an error undoes the unit and rethrows it. Throws
     // RunStopped where the embedded database undid more than the unit.
-    // atomic: the unit holds more than one statement.
-    void run(const std::function<void()>& statements, bool atomic);
+    void run(const std::function<void()>& statements, UnitSize size);
     // Commits what is pending now.
     void commit();
 
 private:
-    void runInBatch(const std::function<void()>& statements, bool atomic);
+    void runInBatch(const std::function<void()>& statements, UnitSize size);
     void runInSavepoint(const std::function<void()>& statements);
     void runInTransaction(const std::function<void()>& statements);
     void undoUnit();

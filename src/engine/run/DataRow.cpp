@@ -58,7 +58,7 @@ void DataRow::bind(const Column& column, const QString& trimmed, const QString& 
         return;
     switch (column.conversion) {
     case Conversion::Float: target.setFloat(column.parameter, toFloat(trimmed, regional_)); break;
-    case Conversion::Int16: target.setInteger(column.parameter, toInt16(trimmed, regional_)); break;
+    case Conversion::Int16: target.setInteger(column.parameter, toInt16(trimmed)); break;
     case Conversion::Date: target.setDate(column.parameter, toDate(trimmed, regional_)); break;
     case Conversion::Text:
     case Conversion::FirstChar:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +28,9 @@ enum class Conversion {
     NotRead,   // in the layout picture only; never read
 };
 
+// Whether the layout picture stars a column.
+enum class Presence { Optional, Mandatory };
+
 // One column of an import kind's workbook layout. The format window draws its picture
 // from the same table.
 struct Column {
@@ -33,9 +38,9 @@ struct Column {
     QString header; // as the layout picture shows it
     int width = 0;  // cut of a text conversion; 0: none
     Conversion conversion = Conversion::Text;
-    QString parameter;      // in the kind's first statement; empty: kept for the failure line only
-    bool mandatory = false; // starred in the layout picture
-    QStringList examples;   // rows 2 and 3 of the layout picture
+    QString parameter; // in the kind's first statement; empty: kept for the failure line only
+    Presence presence = Presence::Optional;
+    QStringList examples; // rows 2 and 3 of the layout picture
     std::function<QString(const QString&)> filter = {}; // applied after the cut (phone layout)
 
     QChar letter() const { return QChar(u'A' + column - 1); }
@@ -56,19 +61,25 @@ class Row;
 // A row step that is not a plain column read (the stock counter, the clock, the model link).
 struct Step {
     std::function<void(Row&)> action;
-    bool guarded =
-        true; // an error in a guarded step is absorbed; in an unguarded one it ends the run
+    // An error in a guarded step is absorbed; in an unguarded one it ends the run.
+    bool guarded = true;
+};
+
+// Where the format window shows the kind's layout picture, inside its scroll box.
+struct PicturePlacement {
+    QPoint position;
+    QSize size;
+    bool ownTabStrip = false; // the picture carries its own sheet-tab strip
 };
 
 // One import kind: what the workbook import run needs to know of it.
 struct ImportKind {
-    int index = 0;    // in rgSecenekler
-    QString option;   // the entry of rgSecenekler
-    QString importer; // the operation's name, such as "IscilikAktar"
-    QString cliName;  // for --kind
-    QString picture;  // the format window's picture of the layout
-    int keyColumn = 1;
-    int keyWidth = 0;
+    int index = 0;  // in rgSecenekler
+    QString option; // the entry of rgSecenekler
+    QString cliName; // for --kind
+    QString picture; // the name of the format window's picture of the layout
+    PicturePlacement pictureAt;
+    int keyColumn = 1; // its width is the key column's width
     QString listHeader;
 
     std::vector<Statement> statements; // every statement of the kind, by name
@@ -79,7 +90,16 @@ struct ImportKind {
     std::vector<Step> lastSteps;       // after the columns, before the statement step
     std::vector<Step> afterProgress;   // after the progress step
     std::function<QString(int failureNumber, const Row& row)> failureLine;
+
+    int keyWidth() const;
+    // The column of that number; nullptr where the kind declares none.
+    const Column* columnNumbered(int number) const;
 };
+
+// What is wrong with a kind's declaration, one description each: a column's parameter or a
+// constant its statement lacks, a step naming a statement the kind does not declare, no
+// failure line. Empty for a sound declaration.
+QStringList declarationProblems(const ImportKind& kind);
 
 // One data row while the run works on it.
 class Row {

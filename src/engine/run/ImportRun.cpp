@@ -128,7 +128,7 @@ private:
                     for (Query* statement : statementStep_)
                         statement->execSql();
                 },
-                statementStep_.size() > 1);
+                statementStep_.size() > 1 ? UnitSize::SeveralStatements : UnitSize::OneStatement);
             ++outcome_.transferred;
         } catch (const RunStopped&) {
             throw;
@@ -153,12 +153,16 @@ private:
 
 RunOutcome runImport(const ImportKind& kind, const QString& path, Database& target,
                      RunServices& services) {
+    if (const QStringList problems = declarationProblems(kind); !problems.isEmpty())
+        throw ProgramError(QStringLiteral("Program hatası: ") +
+                           problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
     const Workbook book = Workbook::open(path);
     const Worksheet& sheet = book.firstWorksheet();
 
     services.result.clearLines();
-    const int endRow = countingPassEndRow(sheet, kind.keyColumn, kind.keyWidth, services.regional);
+    const int endRow =
+        countingPassEndRow(sheet, kind.keyColumn, kind.keyWidth(), services.regional);
     services.progress.setMaximum(endRow - 1);
     services.progress.setPosition(0);
     services.progress.setVisible(true);

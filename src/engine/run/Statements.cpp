@@ -12,7 +12,7 @@ Statements::Statements(Database& target, const std::vector<Statement>& statement
 Query& Statements::operator[](const QString& name) {
     const auto found = queries_.find(name);
     if (found == queries_.end())
-        throw Error(QStringLiteral("Tanımsız sorgu: %1").arg(name));
+        throw ProgramError(QStringLiteral("Program hatası: %1 sorgusu tanımlı değil").arg(name));
     return *found->second;
 }
 

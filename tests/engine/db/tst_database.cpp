@@ -67,44 +67,25 @@ private slots:
         db.close();
     }
 
+    // clang-format off
     void connectionFailures_data() {
         addFailureColumns();
         const TestServer sqlite = testServers().first();
         const QString bulunamadi = QStringLiteral("Veritabanı bulunamadı");
         const QString gecersiz = QStringLiteral("Geçersiz veritabanı adı");
-        QTest::newRow("sqlite: unknown database") << sqlite.server << "yok"
-                                                  << ""
-                                                  << "" << bulunamadi;
-        QTest::newRow("sqlite: missing folder") << "sqlite:/nonexistent/garvina"
-                                                << "master"
-                                                << ""
-                                                << ""
-                                                << "Veritabanı klasörü bulunamadı";
-        QTest::newRow("sqlite: slash") << sqlite.server << "a/b"
-                                       << ""
-                                       << "" << gecersiz;
-        QTest::newRow("sqlite: backslash") << sqlite.server << "a\\b"
-                                           << ""
-                                           << "" << gecersiz;
-        QTest::newRow("sqlite: up") << sqlite.server << "../up"
-                                    << ""
-                                    << "" << gecersiz;
-        QTest::newRow("sqlite: dots only") << sqlite.server << ".."
-                                           << ""
-                                           << "" << gecersiz;
-        QTest::newRow("sqlite: control character") << sqlite.server << "a\nb"
-                                                   << ""
-                                                   << "" << gecersiz;
-        QTest::newRow("postgresql: no host") << "postgresql://"
-                                             << "master"
-                                             << "u"
-                                             << "Gizli-Parola-7"
+        QTest::newRow("sqlite: unknown database") << sqlite.server << "yok" << "" << "" << bulunamadi;
+        QTest::newRow("sqlite: missing folder")
+            << "sqlite:/nonexistent/garvina" << "master" << "" << "" << "Veritabanı klasörü bulunamadı";
+        QTest::newRow("sqlite: slash") << sqlite.server << "a/b" << "" << "" << gecersiz;
+        QTest::newRow("sqlite: backslash") << sqlite.server << "a\\b" << "" << "" << gecersiz;
+        QTest::newRow("sqlite: up") << sqlite.server << "../up" << "" << "" << gecersiz;
+        QTest::newRow("sqlite: dots only") << sqlite.server << ".." << "" << "" << gecersiz;
+        QTest::newRow("sqlite: control character") << sqlite.server << "a\nb" << "" << "" << gecersiz;
+        QTest::newRow("postgresql: no host") << "postgresql://" << "master" << "u" << "Gizli-Parola-7"
                                              << "Geçersiz sunucu adı";
         QTest::newRow("postgresql: refused port")
             << QStringLiteral("postgresql://127.0.0.1:%1").arg(closedLocalPort()) << "master"
-            << "garvina"
-            << "parola"
-            << "Connection refused";
+            << "garvina" << "parola" << "Connection refused";
         for (const TestServer& server : testServers()) {
             if (server.engineName != QLatin1StringView("postgresql"))
                 continue;
@@ -112,13 +93,14 @@ private slots:
                 << server.server << "master" << server.user << "Yanlış-Şifre-42"
                 << "password authentication failed";
             QTest::newRow("postgresql: unknown user")
-                << server.server << "master"
-                << "kimse" << server.password << "password authentication failed";
+                << server.server << "master" << "kimse" << server.password
+                << "password authentication failed";
             QTest::newRow("postgresql: unknown database")
                 << server.server << "yok_boyle_bir_firma" << server.user << server.password
                 << "does not exist";
         }
     }
+    // clang-format on
     void connectionFailures() {
         QFETCH(QString, server);
         QFETCH(QString, database);

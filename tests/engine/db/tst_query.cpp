@@ -97,6 +97,7 @@ private slots:
     }
     void cleanupTestCase() { companies_.clear(); }
 
+    // clang-format off
     void roundTrip_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<QString>("table");
@@ -105,50 +106,29 @@ private slots:
         QTest::addColumn<QVariant>("value");
         const QDateTime moment(QDate(2024, 5, 13), QTime(23, 59, 58, 125));
         for (const TestServer& s : testServers()) {
-            newServerRow(s, "Turkish letters")
-                << "CARI"
-                << "FIRMA_ADI" << Kind::Text
+            newServerRow(s, "Turkish letters") << "CARI" << "FIRMA_ADI" << Kind::Text
                 << QVariant(QStringLiteral("Çağrı Öğütçü Işık İnşaat ŞĞÜ çğıöşü"));
-            newServerRow(s, "text of the full width")
-                << "CARI"
-                << "FIRMA_ADI" << Kind::Text << QVariant(QString(45, u'Ş'));
-            newServerRow(s, "empty text") << "CARI"
-                                          << "TEL1" << Kind::Text << QVariant(QString());
-            newServerRow(s, "one character")
-                << "STOK"
-                << "ORJ" << Kind::Text << QVariant(QStringLiteral("E"));
-            newServerRow(s, "float") << "STOK"
-                                     << "SAT_FYT_TL" << Kind::Float << QVariant(1234.5678);
-            newServerRow(s, "negative float") << "FRT"
-                                              << "FRT_ZAMAN" << Kind::Float << QVariant(-0.25);
-            newServerRow(s, "large float") << "STOK"
-                                           << "SAT_FYT_USD" << Kind::Float << QVariant(9.0e15 + 2);
-            newServerRow(s, "integer") << "STOK"
-                                       << "KDV" << Kind::Integer << QVariant(18);
-            newServerRow(s, "smallint bottom")
-                << "ARAC"
-                << "ARC_MODEL_TRH" << Kind::Integer << QVariant(-32768);
-            newServerRow(s, "smallint top") << "ARAC"
-                                            << "ARC_MODEL_TRH" << Kind::Integer << QVariant(32767);
-            newServerRow(s, "date") << "ARAC"
-                                    << "GARANTI_BAS" << Kind::Date << QVariant(QDate(1999, 12, 31));
-            newServerRow(s, "leap day")
-                << "ARAC"
-                << "GARANTI_BAS" << Kind::Date << QVariant(QDate(2024, 2, 29));
-            newServerRow(s, "date-time") << "STOK"
-                                         << "ACILIS_TRH" << Kind::DateTime << QVariant(moment);
-            newServerRow(s, "NULL text") << "CARI"
-                                         << "VD" << Kind::Null << QVariant();
-            newServerRow(s, "NULL float") << "STOK"
-                                          << "SAT_FYT_DOVIZ" << Kind::Null << QVariant();
-            newServerRow(s, "NULL integer") << "ARAC"
-                                            << "ARC_MODEL_TRH" << Kind::Null << QVariant();
-            newServerRow(s, "NULL date") << "ARAC"
-                                         << "GARANTI_BAS" << Kind::Null << QVariant();
-            newServerRow(s, "NULL date-time") << "STOK"
-                                              << "ACILIS_TRH" << Kind::Null << QVariant();
+            newServerRow(s, "text of the full width") << "CARI" << "FIRMA_ADI" << Kind::Text
+                << QVariant(QString(45, u'Ş'));
+            newServerRow(s, "empty text") << "CARI" << "TEL1" << Kind::Text << QVariant(QString());
+            newServerRow(s, "one character") << "STOK" << "ORJ" << Kind::Text << QVariant(QStringLiteral("E"));
+            newServerRow(s, "float") << "STOK" << "SAT_FYT_TL" << Kind::Float << QVariant(1234.5678);
+            newServerRow(s, "negative float") << "FRT" << "FRT_ZAMAN" << Kind::Float << QVariant(-0.25);
+            newServerRow(s, "large float") << "STOK" << "SAT_FYT_USD" << Kind::Float << QVariant(9.0e15 + 2);
+            newServerRow(s, "integer") << "STOK" << "KDV" << Kind::Integer << QVariant(18);
+            newServerRow(s, "smallint bottom") << "ARAC" << "ARC_MODEL_TRH" << Kind::Integer << QVariant(-32768);
+            newServerRow(s, "smallint top") << "ARAC" << "ARC_MODEL_TRH" << Kind::Integer << QVariant(32767);
+            newServerRow(s, "date") << "ARAC" << "GARANTI_BAS" << Kind::Date << QVariant(QDate(1999, 12, 31));
+            newServerRow(s, "leap day") << "ARAC" << "GARANTI_BAS" << Kind::Date << QVariant(QDate(2024, 2, 29));
+            newServerRow(s, "date-time") << "STOK" << "ACILIS_TRH" << Kind::DateTime << QVariant(moment);
+            newServerRow(s, "NULL text") << "CARI" << "VD" << Kind::Null << QVariant();
+            newServerRow(s, "NULL float") << "STOK" << "SAT_FYT_DOVIZ" << Kind::Null << QVariant();
+            newServerRow(s, "NULL integer") << "ARAC" << "ARC_MODEL_TRH" << Kind::Null << QVariant();
+            newServerRow(s, "NULL date") << "ARAC" << "GARANTI_BAS" << Kind::Null << QVariant();
+            newServerRow(s, "NULL date-time") << "STOK" << "ACILIS_TRH" << Kind::Null << QVariant();
         }
     }
+    // clang-format on
     void roundTrip() {
         QFETCH(TestServer, server);
         QFETCH(QString, table);
@@ -238,8 +218,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, found);
         Database db(QStringLiteral("unopened"));
-        Query query(db, QStringLiteral(
-                            "UPDATE STOK SET STOK_ADI_TR=:ÜrünAdı WHERE STOK_KOD_NO=:StokKodNo"));
+        const QString text =
+            QStringLiteral("UPDATE STOK SET STOK_ADI_TR=:ÜrünAdı WHERE STOK_KOD_NO=:StokKodNo");
+        QCOMPARE(statementHasParameter(text, name), found);
+        Query query(db, text);
         if (found) {
             query.setText(name, QStringLiteral("x"));
             QCOMPARE(query.param(name), QVariant(QStringLiteral("x")));
@@ -248,7 +230,7 @@ private slots:
         try {
             query.setText(name, QStringLiteral("x"));
             QFAIL("an unknown parameter must be an error");
-        } catch (const DatabaseError& error) {
+        } catch (const ProgramError& error) {
             QVERIFY2(error.message().contains(name), qPrintable(error.message()));
         }
     }

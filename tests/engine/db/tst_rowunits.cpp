@@ -64,15 +64,15 @@ private slots:
         QFETCH(TestServer, server);
         Target target(server);
         RowUnits units(*target.db);
-        units.run([&] { target.insert(QStringLiteral("A")); }, false);
+        units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  units.run(
                                      [&] {
                                          target.insert(QStringLiteral("B"));
                                          target.insert(QStringLiteral("A")); // refused: A is there
                                      },
-                                     true));
-        units.run([&] { target.insert(QStringLiteral("C")); }, false);
+                                     UnitSize::SeveralStatements));
+        units.run([&] { target.insert(QStringLiteral("C")); }, UnitSize::OneStatement);
         units.commit();
         QCOMPARE(target.committed(), (QStringList{"A", "C"}));
         // Nothing is left waiting in a transaction: a plain statement is seen at once.
@@ -86,13 +86,13 @@ private slots:
         Target target(server);
         try {
             RowUnits units(*target.db);
-            units.run([&] { target.insert(QStringLiteral("A")); }, false);
+            units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
             units.run(
                 [&] {
                     target.insert(QStringLiteral("B"));
                     throw std::runtime_error("unit ended by an error of another kind");
                 },
-                true);
+                UnitSize::SeveralStatements);
             QFAIL("the error must pass through the unit");
         } catch (const std::runtime_error&) {
         }
@@ -104,9 +104,9 @@ private slots:
         QFETCH(TestServer, server);
         Target target(server);
         RowUnits units(*target.db);
-        units.run([&] { target.insert(QStringLiteral("A")); }, false);
+        units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
         QTest::qSleep(300);
-        units.run([&] { target.insert(QStringLiteral("B")); }, false);
+        units.run([&] { target.insert(QStringLiteral("B")); }, UnitSize::OneStatement);
         QCOMPARE(target.committed(), (QStringList{"A", "B"}));
     }
 
@@ -116,13 +116,15 @@ private slots:
         Target target(server);
         {
             RowUnits units(*target.db);
-            units.run([&] { target.insert(QStringLiteral("A")); }, false);
+            units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
             units.commit();
             loseConnection(target);
+            QVERIFY_THROWS_EXCEPTION(
+                DatabaseError,
+                units.run([&] { target.insert(QStringLiteral("B")); }, UnitSize::OneStatement));
             QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                     units.run([&] { target.insert(QStringLiteral("B")); }, false));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                     units.run([&] { target.insert(QStringLiteral("C")); }, true));
+                                     units.run([&] { target.insert(QStringLiteral("C")); },
+                                               UnitSize::SeveralStatements));
             QVERIFY_THROWS_EXCEPTION(DatabaseError, target.insert(QStringLiteral("D")));
         }
         target.db->open();

@@ -22,6 +22,7 @@ class TestSqlServer : public QObject {
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void connectionString_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("database");
@@ -31,87 +32,39 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString tail = QStringLiteral(";DATABASE={master};UID={sa};PWD={pw};"
                                             "TDS_Version={7.4};ClientCharset={UTF-8};");
-        QTest::newRow("host") << "db01"
-                              << "master"
-                              << "sa"
-                              << "pw"
-                              << ""
+        QTest::newRow("host") << "db01" << "master" << "sa" << "pw" << ""
                               << "DRIVER={FreeTDS};SERVER={db01}" + tail;
-        QTest::newRow("dot is this machine") << "."
-                                             << "master"
-                                             << "sa"
-                                             << "pw"
-                                             << ""
+        QTest::newRow("dot is this machine") << "." << "master" << "sa" << "pw" << ""
                                              << "DRIVER={FreeTDS};SERVER={localhost}" + tail;
-        QTest::newRow("(local) is this machine") << "(LOCAL)"
-                                                 << "master"
-                                                 << "sa"
-                                                 << "pw"
-                                                 << ""
+        QTest::newRow("(local) is this machine") << "(LOCAL)" << "master" << "sa" << "pw" << ""
                                                  << "DRIVER={FreeTDS};SERVER={localhost}" + tail;
-        QTest::newRow("instance") << "db01\\SQLEXPRESS"
-                                  << "master"
-                                  << "sa"
-                                  << "pw"
-                                  << ""
+        QTest::newRow("instance") << "db01\\SQLEXPRESS" << "master" << "sa" << "pw" << ""
                                   << "DRIVER={FreeTDS};SERVER={db01\\SQLEXPRESS}" + tail;
-        QTest::newRow("instance on this machine")
-            << ".\\SQLEXPRESS"
-            << "master"
-            << "sa"
-            << "pw"
-            << ""
-            << "DRIVER={FreeTDS};SERVER={localhost\\SQLEXPRESS}" + tail;
-        QTest::newRow("port") << "10.0.0.5,1444"
-                              << "master"
-                              << "sa"
-                              << "pw"
-                              << ""
+        QTest::newRow("instance on this machine") << ".\\SQLEXPRESS" << "master" << "sa" << "pw" << ""
+                                                  << "DRIVER={FreeTDS};SERVER={localhost\\SQLEXPRESS}" + tail;
+        QTest::newRow("port") << "10.0.0.5,1444" << "master" << "sa" << "pw" << ""
                               << "DRIVER={FreeTDS};SERVER={10.0.0.5,1444}" + tail;
-        QTest::newRow("port on this machine") << "(local),1433"
-                                              << "master"
-                                              << "sa"
-                                              << "pw"
-                                              << ""
+        QTest::newRow("port on this machine") << "(local),1433" << "master" << "sa" << "pw" << ""
                                               << "DRIVER={FreeTDS};SERVER={localhost,1433}" + tail;
-        QTest::newRow("a dot inside a name") << "db.local"
-                                             << "master"
-                                             << "sa"
-                                             << "pw"
-                                             << ""
+        QTest::newRow("a dot inside a name") << "db.local" << "master" << "sa" << "pw" << ""
                                              << "DRIVER={FreeTDS};SERVER={db.local}" + tail;
         QTest::newRow("driver of the settings")
-            << "db01"
-            << "master"
-            << "sa"
-            << "pw"
-            << "ODBC Driver 18 for SQL Server"
+            << "db01" << "master" << "sa" << "pw" << "ODBC Driver 18 for SQL Server"
             << "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db01}" + tail;
         QTest::newRow("empty user and password")
-            << "db01"
-            << "FIRMA"
-            << ""
-            << ""
-            << ""
+            << "db01" << "FIRMA" << "" << "" << ""
             << "DRIVER={FreeTDS};SERVER={db01};DATABASE={FIRMA};UID={};PWD={};"
                "TDS_Version={7.4};ClientCharset={UTF-8};";
         QTest::newRow("attributes inside values stay values")
-            << "db01};UID={x"
-            << "a;PWD=b"
-            << "sa}};DSN={y"
-            << "p}w;DRIVER={z}"
-            << ""
+            << "db01};UID={x" << "a;PWD=b" << "sa}};DSN={y" << "p}w;DRIVER={z}" << ""
             << "DRIVER={FreeTDS};SERVER={db01}};UID={x};DATABASE={a;PWD=b};UID={sa}}}};DSN={y};"
                "PWD={p}}w;DRIVER={z}}};TDS_Version={7.4};ClientCharset={UTF-8};";
         QTest::newRow("Turkish letters and blanks kept")
-            << " db01 "
-            << "ŞİRKET A.Ş."
-            << "kullanıcı"
-            << " şifre "
-            << ""
+            << " db01 " << "ŞİRKET A.Ş." << "kullanıcı" << " şifre " << ""
             << "DRIVER={FreeTDS};SERVER={ db01 };DATABASE={ŞİRKET A.Ş.};UID={kullanıcı};"
                "PWD={ şifre };TDS_Version={7.4};ClientCharset={UTF-8};";
     }
+    // clang-format on
     void connectionString() {
         QFETCH(QString, server);
         QFETCH(QString, database);

@@ -16,16 +16,15 @@ namespace {
 ImportKind testKind() {
     ImportKind kind;
     kind.keyColumn = 1;
-    kind.keyWidth = 5;
     kind.listHeader = QStringLiteral("Aktarılamayan Kayıtların TEST KOD ları :");
     kind.statements = {
         {QStringLiteral("qryTest"),
          QStringLiteral("INSERT INTO TESTTAB(KOD,AD,FIYAT)\nVALUES(:Kod,:Ad,:Fiyat)")}};
     kind.statementStep = {QStringLiteral("qryTest")};
     kind.columns = {
-        {1, "Kod", 5, Conversion::Text, "Kod", true, {}},
-        {2, "Ad", 10, Conversion::Text, "Ad", false, {}},
-        {3, "Fiyat", 0, Conversion::Float, "Fiyat", false, {}},
+        {1, "Kod", 5, Conversion::Text, "Kod", Presence::Mandatory, {}},
+        {2, "Ad", 10, Conversion::Text, "Ad", Presence::Optional, {}},
+        {3, "Fiyat", 0, Conversion::Float, "Fiyat", Presence::Optional, {}},
     };
     kind.failureLine = [](int number, const Row& row) {
         return QString::number(number) + QStringLiteral("-->") + row.shown(1) +
