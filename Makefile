@@ -36,6 +36,7 @@ run: demo
 
 bench: setup-bench configure
 	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)
 
 fuzz: setup-fuzz

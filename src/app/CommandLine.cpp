@@ -44,9 +44,8 @@ int importWorkbook(const CommandLineOptions& options, const Settings& settings) 
     NoCursor cursor;
     RunServices services{regional, progress, report, cursor};
     try {
-        const auto outcome = transferWorkbook(target, loginOf(options),
-                                              *importKindNamed(options.kind), options.workbook,
-                                              services);
+        const auto outcome = transferWorkbook(
+            target, loginOf(options), *importKindNamed(options.kind), options.workbook, services);
         if (!options.failuresFile.isEmpty())
             writeFailureList(failureListFileName(options.failuresFile), report.lines());
         return outcome->failed > 0 ? ExitSomeFailed : ExitAllTransferred;

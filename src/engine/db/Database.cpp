@@ -24,8 +24,7 @@ QString driverOf(Engine engine) {
     return QStringLiteral("QODBC");
 }
 
-void setUp(Engine engine, QSqlDatabase& db, const Login& login,
-           const EngineSettings& settings) {
+void setUp(Engine engine, QSqlDatabase& db, const Login& login, const EngineSettings& settings) {
     switch (engine) {
     case Engine::Sqlite: return detail::setUpSqlite(db, login);
     case Engine::Postgres: return detail::setUpPostgres(db, login, settings);
@@ -80,9 +79,7 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(qtName_) && QSqlDatabase::database(qtName_, false).isOpen();
 }
 
-Engine Database::engine() const {
-    return isOpen() ? openEngine_ : engineFor(login_.server);
-}
+Engine Database::engine() const { return isOpen() ? openEngine_ : engineFor(login_.server); }
 
 QStringList Database::databaseNames() {
     if (!isOpen())

@@ -30,7 +30,8 @@ const Statement* statementNamed(const ImportKind& kind, const QString& name) {
 
 void checkParameter(const Statement& statement, const QString& parameter, QStringList& problems) {
     if (!statementHasParameter(statement.text, parameter))
-        problems << QStringLiteral("%1 sorgusunda %2 parametresi yok").arg(statement.name, parameter);
+        problems
+            << QStringLiteral("%1 sorgusunda %2 parametresi yok").arg(statement.name, parameter);
 }
 
 } // namespace

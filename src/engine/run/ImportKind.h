@@ -40,7 +40,7 @@ struct Column {
     Conversion conversion = Conversion::Text;
     QString parameter; // in the kind's first statement; empty: kept for the failure line only
     Presence presence = Presence::Optional;
-    QStringList examples; // rows 2 and 3 of the layout picture
+    QStringList examples;                               // rows 2 and 3 of the layout picture
     std::function<QString(const QString&)> filter = {}; // applied after the cut (phone layout)
 
     QChar letter() const { return QChar(u'A' + column - 1); }
@@ -74,8 +74,8 @@ struct PicturePlacement {
 
 // One import kind: what the workbook import run needs to know of it.
 struct ImportKind {
-    int index = 0;  // in rgSecenekler
-    QString option; // the entry of rgSecenekler
+    int index = 0;   // in rgSecenekler
+    QString option;  // the entry of rgSecenekler
     QString cliName; // for --kind
     QString picture; // the name of the format window's picture of the layout
     PicturePlacement pictureAt;
