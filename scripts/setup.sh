@@ -8,7 +8,7 @@ set -eu
 profile=${1:-run}
 
 run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc libpq-dev
   fonts-liberation fonts-dejavu-core python3-xlwt sqlite3"
 test_packages="$run_packages postgresql clang-format"
 bench_packages="$test_packages time"
