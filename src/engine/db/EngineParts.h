@@ -5,11 +5,21 @@
 #include "db/Database.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 
 namespace garvina::detail {
+
+// The driver's own connection behind a Qt connection (sqlite3*, PGconn*), or nullptr.
+template <typename Handle>
+Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<Handle* const*>(handle.constData());
+}
 
 // The database's own words for an error, else the driver's.
 QString errorText(const QSqlError& error);

@@ -33,12 +33,7 @@ QString connectOptions(const EngineSettings& settings) {
         .arg(statementTimeout(settings) * 1000);
 }
 
-PGconn* connectionOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
+PGconn* connectionOf(const QSqlDatabase& db) { return driverHandle<PGconn>(db, "PGconn*"); }
 
 } // namespace
 

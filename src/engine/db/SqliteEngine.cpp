@@ -54,12 +54,7 @@ void requireDatabaseFile(const QFileInfo& file) {
                                                           : QString()));
 }
 
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
+sqlite3* handleOf(const QSqlDatabase& db) { return driverHandle<sqlite3>(db, "sqlite3*"); }
 
 } // namespace
 
