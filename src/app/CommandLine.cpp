@@ -1,60 +1,16 @@
 #include "CommandLine.h"
 
-#include "CommandLineReport.h"
+#include "CommandLineRun.h"
 #include "Error.h"
 #include "ImportKinds.h"
-#include "Regional.h"
 #include "Settings.h"
 #include "Usage.h"
-#include "db/Database.h"
-#include "run/FailureList.h"
-#include "run/Transfer.h"
 
 #include <cstdio>
 
 namespace garvina {
 
 namespace {
-
-void printError(const QString& message) {
-    std::fputs((QStringLiteral("Hata: ") + message + u'\n').toUtf8().constData(), stderr);
-}
-
-Login loginOf(const CommandLineOptions& options) {
-    return {options.server, options.database, options.user,
-            qEnvironmentVariable("GARVINA_PASSWORD")};
-}
-
-int listDatabases(const CommandLineOptions& options, const Settings& settings) {
-    Database dbList(QStringLiteral("dbList"), settings.engine);
-    try {
-        for (const QString& name : listCompanyDatabases(dbList, loginOf(options)))
-            std::fputs((name + u'\n').toUtf8().constData(), stdout);
-        return ExitAllTransferred;
-    } catch (const Error& e) {
-        printError(e.message());
-        return ExitNotRun;
-    }
-}
-
-int importWorkbook(const CommandLineOptions& options, const Settings& settings) {
-    Database target(QStringLiteral("DBHEDEF"), settings.engine);
-    const Regional regional = Regional::system();
-    TerminalProgress progress;
-    StandardOutputReport report;
-    NoCursor cursor;
-    RunServices services{regional, progress, report, cursor};
-    try {
-        const auto outcome = transferWorkbook(
-            target, loginOf(options), *importKindNamed(options.kind), options.workbook, services);
-        if (!options.failuresFile.isEmpty())
-            writeFailureList(failureListFileName(options.failuresFile), report.lines());
-        return outcome->failed > 0 ? ExitSomeFailed : ExitAllTransferred;
-    } catch (const Error& e) {
-        printError(e.message());
-        return ExitNotRun;
-    }
-}
 
 QString valueAfter(const QStringList& arguments, qsizetype& i, QString& error) {
     if (i + 1 >= arguments.size()) {
@@ -112,6 +68,8 @@ CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings
             o.kind = valueAfter(arguments, i, error);
         else if (a == u"--failures")
             o.failuresFile = valueAfter(arguments, i, error);
+        else if (a == u"--deneme" || a == u"--dry-run")
+            o.rehearsal = true;
         else if (a == u"--password")
             error = QStringLiteral("parola komut satırında verilmez; GARVINA_PASSWORD kullanın");
         else if (a.startsWith(u'-') && a.size() > 1)
@@ -128,6 +86,7 @@ CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings
 QString commandLineHelp() { return usage::helpText(); }
 
 int runCommandLine(const QStringList& arguments) {
+    quietenDriverMessages();
     const Settings settings = readSettings();
     const CommandLineOptions options = parseCommandLine(arguments, settings);
     if (options.help) {
@@ -139,7 +98,7 @@ int runCommandLine(const QStringList& arguments) {
         return ExitAllTransferred;
     }
     if (!options.usageError.isEmpty()) {
-        printError(options.usageError);
+        printCommandLineError(options.usageError);
         std::fputs(commandLineHelp().toUtf8().constData(), stderr);
         return ExitUsage;
     }

@@ -13,6 +13,8 @@ enum ExitStatus {
     ExitSomeFailed = 1,
     ExitNotRun = 2, // the run could not start or ended early
     ExitUsage = 64,
+    ExitInterrupted = 130, // stopped by Ctrl-C (SIGINT)
+    ExitTerminated = 143,  // stopped by SIGTERM
 };
 
 struct CommandLineOptions {
@@ -24,6 +26,7 @@ struct CommandLineOptions {
     QString user = QStringLiteral("GARVINA");
     QString kind;
     QString failuresFile;
+    bool rehearsal = false; // --deneme, --dry-run
     QString workbook;
     QString usageError; // empty when the arguments are right
 };
@@ -34,7 +37,8 @@ bool wantsCommandLine(const QStringList& arguments);
 CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings& settings);
 QString commandLineHelp();
 
-// Runs the command-line mode; the password comes from GARVINA_PASSWORD. Returns the exit status.
+// Runs the command-line mode; the password comes from GARVINA_PASSWORD, a protected
+// workbook's from GARVINA_WORKBOOK_PASSWORD. Returns the exit status.
 int runCommandLine(const QStringList& arguments);
 
 } // namespace garvina

@@ -42,16 +42,22 @@ void TerminalProgress::draw() {
 
 void StandardOutputReport::addLine(const QString& line, const QString& reason) {
     lines_.append(line);
-    write(stderr, line + QStringLiteral(": ") + reason.simplified() + u'\n');
+    if (!reason.isEmpty())
+        write(stderr, line + QStringLiteral(": ") + reason.simplified() + u'\n');
 }
 
 void StandardOutputReport::showModal() {
     QString text = header_ + u'\n';
     for (const QString& line : lines_)
         text += line + u'\n';
-    text += QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1\n").arg(count_);
     write(stdout, text);
-    std::fflush(stdout);
+    writeReportLine(QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1").arg(count_));
+}
+
+void writeReportLine(const QString& line) {
+    write(stdout, line + u'\n');
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        write(stderr, line + u'\n');
 }
 
 } // namespace garvina

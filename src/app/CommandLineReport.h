@@ -42,6 +42,10 @@ private:
     int count_ = 0;
 };
 
+// A line of the report on standard output; where that is gone (a reader that stopped early),
+// on standard error, so that the report's end is not lost.
+void writeReportLine(const QString& line);
+
 class NoCursor : public BusyCursor {
 public:
     void setBusy(bool) override {}

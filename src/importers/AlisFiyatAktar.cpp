@@ -37,8 +37,8 @@ ImportKind fiyatKind() {
         {6, "Döviz Türü", 5, C::UpperText, "FytKur1", Optional, {"EUR", "EUR"}},
     };
     // clang-format on
-    kind.failureLine = [](int number, const Row& row) {
-        return failurePrefix(number) + row.shown(1) + QStringLiteral("-") + row.shown(2);
+    kind.failureKey = [](const Row& row) {
+        return row.shown(1) + QStringLiteral("-") + row.shown(2);
     };
     return kind;
 }

@@ -36,8 +36,8 @@ ImportKind aracKind() {
     };
     // clang-format on
     kind.constants = {{QStringLiteral("Kdv"), 18.0}};
-    kind.failureLine = [](int number, const Row& row) {
-        return failurePrefix(number) + row.shown(1) + QStringLiteral("--") + row.shown(2);
+    kind.failureKey = [](const Row& row) {
+        return row.shown(1) + QStringLiteral("--") + row.shown(2);
     };
     return kind;
 }

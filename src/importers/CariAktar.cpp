@@ -40,9 +40,7 @@ ImportKind cariKind() {
         {12, "Vergi No", 17, C::Text, "Vn", Optional, {"1234567890", "9876543210"}},
     };
     // clang-format on
-    kind.failureLine = [](int number, const Row& row) {
-        return failurePrefix(number) + row.shown(1);
-    };
+    kind.failureKey = [](const Row& row) { return row.shown(1); };
     return kind;
 }
 

@@ -18,12 +18,9 @@ const ImportKind* importKind(int index) {
 }
 
 const ImportKind* importKindNamed(const QString& name) {
-    bool isNumber = false;
-    const int index = name.toInt(&isNumber);
-    if (isNumber)
-        return importKind(index);
+    // Exactly as documented: " 1" and "01" are no kinds.
     for (const ImportKind& kind : importKinds())
-        if (kind.cliName == name)
+        if (kind.cliName == name || QString::number(kind.index) == name)
             return &kind;
     return nullptr;
 }

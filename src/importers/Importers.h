@@ -11,9 +11,4 @@ ImportKind iscilikKind(); // IscilikAktar
 ImportKind aracKind();    // AracAktar
 ImportKind fiyatKind();   // AlisFiyatAktar
 
-// "3-->": every failure line begins with the failure number and the arrow.
-inline QString failurePrefix(int failureNumber) {
-    return QString::number(failureNumber) + QStringLiteral("-->");
-}
-
 } // namespace garvina

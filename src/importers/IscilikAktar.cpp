@@ -33,8 +33,8 @@ ImportKind iscilikKind() {
     };
     // clang-format on
     kind.constants = {{QStringLiteral("Kdv"), 18.0}, {QStringLiteral("Kbmy"), QStringLiteral("K")}};
-    kind.failureLine = [](int number, const Row& row) {
-        return failurePrefix(number) + row.shown(2) + QStringLiteral("--") + row.shown(1);
+    kind.failureKey = [](const Row& row) {
+        return row.shown(2) + QStringLiteral("--") + row.shown(1);
     };
     return kind;
 }

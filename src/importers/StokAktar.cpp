@@ -17,8 +17,7 @@ void readStockCounter(Row& row) {
     bool exact = false;
     const qint64 stockNumber = next.toLongLong(&exact);
     if (next.isNull() || !exact)
-        throw Error(QStringLiteral("NEWSTOK tablosunda yeni stok numarası (YENINO) yok. "
-                                   "Aktarım durduruldu."));
+        throw Error(QStringLiteral("NEWSTOK tablosunda yeni stok numarası (YENINO) yok"));
     row.query(QStringLiteral("qryStokAktar")).setInteger(QStringLiteral("StokNo"), stockNumber);
 }
 
@@ -91,9 +90,7 @@ ImportKind stokKind() {
     // clang-format on
     kind.lastSteps = {{setOpeningTime}, {setShortCode}};
     kind.afterProgress = {{linkModel}};
-    kind.failureLine = [](int number, const Row& row) {
-        return failurePrefix(number) + row.shown(3);
-    };
+    kind.failureKey = [](const Row& row) { return row.shown(3); };
     return kind;
 }
 

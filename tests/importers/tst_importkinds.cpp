@@ -51,7 +51,7 @@ private slots:
         unknownConstant.constants.front().parameter = QStringLiteral("KDV_");
         QTest::newRow("unknown constant") << unknownConstant << "KDV_";
         ImportKind noLine = *importKindNamed(QStringLiteral("arac"));
-        noLine.failureLine = {};
+        noLine.failureKey = {};
         QTest::newRow("no failure line") << noLine << "aktarılamayan kayıt satırı";
         ImportKind noKey = *importKindNamed(QStringLiteral("stok"));
         noKey.keyColumn = 14;

@@ -174,7 +174,7 @@ private slots:
     }
 
     // A counter without a value, or without its table, ends the run before the row writes
-    // anything, after the clean-up.
+    // anything, after the clean-up and the report of nothing written.
     void counterMissing_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<QString>("setup");
@@ -189,8 +189,10 @@ private slots:
         QFETCH(QString, setup);
         StockHarness h(server);
         h.exec(setup);
-        QVERIFY_THROWS_EXCEPTION(Error, h.run(stok(), header + Rows{{"GRV", "M1", "A"}}));
-        QCOMPARE(h.result.shown, 0);
+        QVERIFY_THROWS_EXCEPTION(RunEndedEarly, h.run(stok(), header + Rows{{"GRV", "M1", "A"}}));
+        QCOMPARE(h.result.count, 0);
+        QCOMPARE(h.result.lines,
+                 QStringList{"Aktarım yarıda kaldı: satır 2 ve sonrası aktarılmadı"});
         QVERIFY(!h.progress.visible);
         QVERIFY(!h.cursor.busy);
         QCOMPARE(h.value("SELECT COUNT(*) FROM STOK").toInt(), 0);

@@ -50,7 +50,7 @@ std::unique_ptr<detail::SilentServerWatch> watchFor(Engine engine, const QSqlDat
     if (socket < 0)
         return nullptr;
     // Beyond the server's own timeout, which answers a server that is merely slow.
-    const auto limit = std::chrono::seconds(detail::statementTimeout(settings) + 5);
+    const auto limit = std::chrono::seconds(detail::silentServerLimit(settings));
     return std::make_unique<detail::SilentServerWatch>(limit,
                                                        [socket] { ::shutdown(socket, SHUT_RDWR); });
 }

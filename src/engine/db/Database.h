@@ -17,6 +17,10 @@ class SilentServerWatch;
 enum class Engine { Sqlite, Postgres, SqlServer };
 Engine engineFor(const QString& server);
 
+// Whether a database may receive data: neither a system database (master, tempdb, model, msdb)
+// nor one whose name begins with FIRMA, in any case.
+bool canReceiveData(const QString& database);
+
 // Settings of the "SERVER" section beyond "ServerAdi".
 struct EngineSettings {
     QString odbcDriver = QStringLiteral("FreeTDS"); // "OdbcSurucu"

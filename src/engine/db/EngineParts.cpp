@@ -4,20 +4,20 @@
 
 namespace garvina::detail {
 
-namespace {
-
 bool isSystemDatabase(const QString& name) {
     static const QStringList system = {QStringLiteral("master"), QStringLiteral("tempdb"),
                                        QStringLiteral("model"), QStringLiteral("msdb")};
     return system.contains(name, Qt::CaseInsensitive);
 }
 
-} // namespace
-
 QString errorText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
+    // One line; the PostgreSQL driver appends the error's code in brackets, empty where the
+    // connection broke.
+    QString text = error.databaseText().simplified();
+    if (text.endsWith(QLatin1StringView("()")))
+        text = text.chopped(2).trimmed();
     if (text.isEmpty())
-        text = error.driverText().trimmed();
+        text = error.driverText().simplified();
     if (text.isEmpty())
         text = QStringLiteral("Veritabanı hatası");
     return text;
@@ -30,10 +30,7 @@ bool isMaster(const QString& database) {
 }
 
 QStringList receivableDatabases(QStringList names) {
-    names.removeIf([](const QString& name) {
-        return isSystemDatabase(name) ||
-               name.startsWith(QLatin1StringView("FIRMA"), Qt::CaseInsensitive);
-    });
+    names.removeIf([](const QString& name) { return !canReceiveData(name); });
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
@@ -52,4 +49,17 @@ int statementTimeout(const EngineSettings& settings) {
                                                 : EngineSettings{}.statementTimeoutSeconds;
 }
 
+int serverStatementLimit(const EngineSettings& settings) { return statementTimeout(settings) + 5; }
+
+int silentServerLimit(const EngineSettings& settings) { return statementTimeout(settings) + 10; }
+
 } // namespace garvina::detail
+
+namespace garvina {
+
+bool canReceiveData(const QString& database) {
+    return !detail::isSystemDatabase(database) &&
+           !database.startsWith(QLatin1StringView("FIRMA"), Qt::CaseInsensitive);
+}
+
+} // namespace garvina

@@ -26,6 +26,8 @@ Handle* driverHandle(const QSqlDatabase& db, const char* typeName) {
 QString errorText(const QSqlError& error);
 QString notOpenText();
 
+// master, tempdb, model, msdb (any case).
+bool isSystemDatabase(const QString& name);
 // "master" (any case): the server itself rather than a company database.
 bool isMaster(const QString& database);
 // Leaves out master, tempdb, model, msdb and names beginning with FIRMA (any case), and
@@ -61,7 +63,11 @@ QString sqlServerListing();
 
 // The login timeout that always applies, in seconds.
 int loginTimeout(const EngineSettings& settings);
-// How long a statement or a lock wait may take, in seconds.
+// How long the wait for another connection's lock may take, in seconds.
 int statementTimeout(const EngineSettings& settings);
+// How long a statement may take on a server: longer than a lock wait, which it may hold.
+int serverStatementLimit(const EngineSettings& settings);
+// After how long a server that gives no answer at all is cut off.
+int silentServerLimit(const EngineSettings& settings);
 
 } // namespace garvina::detail

@@ -33,7 +33,7 @@ QString connectOptions(const EngineSettings& settings) {
         .arg(statementTimeout(settings) * 1000);
 }
 
-PGconn* connectionOf(const QSqlDatabase& db) { return driverHandle<PGconn>(db, "PGconn*"); }
+PGconn* connectionOf(const QSqlDatabase& db) { return driverHandle<PGconn>(db, "pg_conn*"); }
 
 } // namespace
 
@@ -61,11 +61,16 @@ void setUpPostgres(QSqlDatabase& db, const Login& login, const EngineSettings& s
 }
 
 void finishPostgresOpen(QSqlDatabase& db, const EngineSettings& settings) {
+    // The server's notices ("terminating connection…") would reach standard error raw; what
+    // they mean reaches the user through the errors.
+    if (PGconn* connection = connectionOf(db))
+        PQsetNoticeProcessor(
+            connection, [](void*, const char*) {}, nullptr);
     // The server gives up a statement, or the wait for another connection's lock, itself.
-    const int ms = statementTimeout(settings) * 1000;
     QSqlQuery set(db);
-    if (!set.exec(QStringLiteral("SET statement_timeout = %1").arg(ms)) ||
-        !set.exec(QStringLiteral("SET lock_timeout = %1").arg(ms)))
+    if (!set.exec(QStringLiteral("SET statement_timeout = %1")
+                      .arg(serverStatementLimit(settings) * 1000)) ||
+        !set.exec(QStringLiteral("SET lock_timeout = %1").arg(statementTimeout(settings) * 1000)))
         throw DatabaseError(errorText(set.lastError()));
 }
 

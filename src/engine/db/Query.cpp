@@ -20,7 +20,7 @@ QString unknownParameterText(const QString& name) {
 
 QString silentServerText(const Database& database) {
     return QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi")
-        .arg(detail::statementTimeout(database.settings()) + 5);
+        .arg(detail::silentServerLimit(database.settings()));
 }
 
 // Without regard to case, Turkish "i/İ" and "ı/I" included.
@@ -122,7 +122,8 @@ void Query::bindIfChanged(int position, const QVariant& value) {
 void Query::execute() {
     close();
     if (!database_.isOpen())
-        throw DatabaseError(detail::notOpenText());
+        throw DatabaseError(detail::faultText(FaultKind::ConnectionLost, detail::notOpenText()),
+                            FaultKind::ConnectionLost);
     if (preparedFor_ != database_.openCount()) {
         rows_ = QSqlQuery(database_.connection());
         rows_.setForwardOnly(true);
@@ -137,8 +138,9 @@ void Query::execute() {
     database_.statementStarts();
     const bool done = rows_.exec();
     if (database_.statementEnds())
-        throw DatabaseError(detail::faultText(FaultKind::Timeout, silentServerText(database_)),
-                            FaultKind::Timeout);
+        throw DatabaseError(
+            detail::faultText(FaultKind::ConnectionLost, silentServerText(database_)),
+            FaultKind::ConnectionLost);
     if (!done)
         throw detail::statementError(database_, rows_.lastError());
 }

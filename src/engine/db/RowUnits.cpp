@@ -1,8 +1,8 @@
 #include "db/RowUnits.h"
 
-#include "Error.h"
 #include "db/Database.h"
 #include "db/EngineParts.h"
+#include "db/Faults.h"
 
 #include <QSqlQuery>
 
@@ -15,125 +15,205 @@ constexpr qint64 commitEveryMs = 250;
 
 const QString savepoint = QStringLiteral("garvina_satir");
 
+// A connection that broke, or was cut off, while the server was deciding: the statement may
+// have gone in. A timeout of the server's own cancelled it.
+bool mayHaveTakenEffect(FaultKind kind) { return kind == FaultKind::ConnectionLost; }
+
+// Transaction control the database refuses leaves the run nothing to build on.
+DatabaseError asFault(const DatabaseError& e) {
+    if (e.endsRun())
+        return e;
+    return DatabaseError(detail::faultText(FaultKind::StorageFault, e.message()),
+                         FaultKind::StorageFault);
+}
+
 } // namespace
 
-RowUnits::RowUnits(Database& database)
-    : database_(database), batching_(database.engine() == Engine::Sqlite) {}
+RowUnits::RowUnits(Database& database, CommitPolicy policy, RowShape shape)
+    : database_(database), policy_(policy), shape_(shape) {}
 
-RowUnits::~RowUnits() {
-    try {
-        commit();
-    } catch (...) {
-        // A destructor may run while an error unwinds; commit() left no transaction open.
-    }
+RowUnits::~RowUnits() { rollback(); }
+
+CommitPolicy RowUnits::policyFor(const Database& database) {
+    return database.engine() == Engine::Sqlite ? CommitPolicy::Batches : CommitPolicy::EveryRow;
+}
+
+void RowUnits::beginRow(int number) {
+    row_ = number;
+    rowWrote_ = false;
+    const bool wanted = policy_ != CommitPolicy::EveryRow || shape_ == RowShape::SeveralUnits;
+    if (wanted && !inTransaction())
+        beginTransaction();
 }
 
 void RowUnits::run(const std::function<void()>& statements, UnitSize size) {
-    if (batching_)
-        runInBatch(statements, size);
-    else if (size == UnitSize::SeveralStatements)
-        runInTransaction(statements);
-    else
-        statements();
-}
-
-void RowUnits::commit() {
-    if (!inTransaction_)
-        return;
-    inTransaction_ = false;
-    QString error;
-    if (!control(QStringLiteral("COMMIT"), &error)) {
-        control(QStringLiteral("ROLLBACK"));
-        throw DatabaseError(error);
-    }
-}
-
-// One statement undoes itself when it fails, without a savepoint; only a refusal that takes
-// the whole transaction with it would lose rows already counted, and that ends the run.
-void RowUnits::runInBatch(const std::function<void()>& statements, UnitSize size) {
-    if (!inTransaction_) {
-        controlOrThrow(QStringLiteral("BEGIN"));
-        inTransaction_ = true;
-        sinceCommit_.start();
-    }
+    rowWrote_ = true;
     try {
-        if (size == UnitSize::SeveralStatements)
+        if (savepointNeeded(size))
             runInSavepoint(statements);
         else
             statements();
     } catch (const DatabaseError& e) {
-        if (!detail::sqliteInTransaction(database_.connection())) {
-            inTransaction_ = false;
-            throw RunStopped(QStringLiteral("Veritabanı son satırların yazdıklarını geri aldı; "
-                                            "aktarım durduruldu: %1")
-                                 .arg(e.message()));
-        }
+        if (e.endsRun())
+            fail(e, false);
+        // SQLite ends a transaction by itself on a few errors, rows counted before with it.
+        if (inTransaction() && database_.engine() == Engine::Sqlite &&
+            !detail::sqliteInTransaction(database_.connection()))
+            fail(asFault(DatabaseError(e.message(), FaultKind::RowRefused)), false);
         throw;
     }
-    if (sinceCommit_.hasExpired(commitEveryMs))
+}
+
+void RowUnits::endRow(bool counted) {
+    if (counted)
+        ++(inTransaction() ? pending_ : kept_);
+    if (!inTransaction() || policy_ == CommitPolicy::Never)
+        return;
+    if (policy_ == CommitPolicy::EveryRow || sinceCommit_.hasExpired(commitEveryMs))
         commit();
 }
 
-void RowUnits::runInSavepoint(const std::function<void()>& statements) {
-    controlOrThrow(QStringLiteral("SAVEPOINT ") + savepoint);
+void RowUnits::finish() {
+    if (policy_ == CommitPolicy::Never)
+        rollback();
+    else if (inTransaction())
+        commit();
+}
+
+int RowUnits::abandon() noexcept {
+    if (!inTransaction())
+        return rowWrote_ ? row_ + 1 : row_;
+    const int firstOfTransaction = transactionFirstRow_;
+    if (rowWrote_ || policy_ == CommitPolicy::Never) {
+        rollback();
+        return firstOfTransaction;
+    }
     try {
-        statements();
-        controlOrThrow(QStringLiteral("RELEASE ") + savepoint);
-    } catch (...) {
-        undoUnit();
-        throw;
+        commit();
+    } catch (const RunFault&) {
+        return firstOfTransaction; // commit() rolled back and left nothing pending
     }
+    return row_;
 }
 
-void RowUnits::undoUnit() {
-    control(QStringLiteral("ROLLBACK TO ") + savepoint) &&
-        control(QStringLiteral("RELEASE ") + savepoint);
-}
-
-void RowUnits::runInTransaction(const std::function<void()>& statements) {
-    QSqlDatabase db = database_.connection();
-    if (!database_.isOpen())
-        throw DatabaseError(detail::notOpenText());
-    if (!db.transaction())
-        throw DatabaseError(detail::errorText(db.lastError()));
-    try {
-        statements();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString error = detail::errorText(db.lastError());
-        db.rollback();
-        throw DatabaseError(error);
-    }
-}
-
-bool RowUnits::control(const QString& sql, QString* error) {
-    if (!database_.isOpen()) {
-        if (error)
-            *error = detail::notOpenText();
+bool RowUnits::savepointNeeded(UnitSize size) const {
+    if (!inTransaction())
         return false;
+    // An error inside a server's transaction may take the transaction with it; SQLite undoes
+    // the one statement only.
+    return database_.engine() != Engine::Sqlite || size == UnitSize::SeveralStatements;
+}
+
+void RowUnits::beginTransaction() {
+    try {
+        if (database_.engine() == Engine::Sqlite) {
+            // The write lock at once, waited for as long as the busy timeout allows: a
+            // deferred transaction that reads first could not wait for it later.
+            control(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            QSqlDatabase db = database_.connection();
+            if (!database_.isOpen() || !db.transaction())
+                throw detail::statementError(database_, db.lastError());
+        }
+    } catch (const DatabaseError& e) {
+        fail(asFault(e), false);
     }
+    transactionFirstRow_ = row_;
+    sinceCommit_.start();
+}
+
+void RowUnits::commit() {
+    try {
+        if (database_.engine() == Engine::Sqlite) {
+            control(QStringLiteral("COMMIT"));
+        } else {
+            QSqlDatabase db = database_.connection();
+            database_.statementStarts();
+            const bool done = database_.isOpen() && db.commit();
+            database_.statementEnds();
+            if (!done)
+                throw detail::statementError(database_, db.lastError());
+        }
+    } catch (const DatabaseError& e) {
+        // A commit refused leaves nothing of the transaction; the run cannot go on as if.
+        fail(asFault(e), true);
+    }
+    kept_ += pending_;
+    pending_ = 0;
+    transactionFirstRow_ = 0;
+    sinceCommit_.start();
+}
+
+void RowUnits::rollback() noexcept {
+    if (!inTransaction())
+        return;
+    transactionFirstRow_ = 0;
+    try {
+        if (database_.engine() == Engine::Sqlite)
+            control(QStringLiteral("ROLLBACK"));
+        else if (database_.isOpen())
+            database_.connection().rollback();
+    } catch (const Error&) {
+        // a transaction the database already ended, or a connection that is gone
+    }
+    if (policy_ != CommitPolicy::Never)
+        pending_ = 0;
+}
+
+void RowUnits::runInSavepoint(const std::function<void()>& statements) {
+    const bool sqlServer = database_.engine() == Engine::SqlServer;
+    control((sqlServer ? QStringLiteral("SAVE TRANSACTION ") : QStringLiteral("SAVEPOINT ")) +
+            savepoint);
+    try {
+        statements();
+        if (!sqlServer)
+            control(QStringLiteral("RELEASE ") + savepoint);
+    } catch (const DatabaseError& e) {
+        if (e.endsRun())
+            throw;
+        if (sqlServer) {
+            control(QStringLiteral("ROLLBACK TRANSACTION ") + savepoint);
+        } else {
+            control(QStringLiteral("ROLLBACK TO ") + savepoint);
+            control(QStringLiteral("RELEASE ") + savepoint);
+        }
+        throw;
+    }
+}
+
+void RowUnits::fail(const DatabaseError& cause, bool whileCommitting) {
+    const int firstNotKept = inTransaction() ? transactionFirstRow_ : row_;
+    const bool uncertain =
+        mayHaveTakenEffect(cause.kind()) && (whileCommitting || !inTransaction());
+    pending_ = 0;
+    rollback();
+    if (uncertain)
+        throw RunFault(cause, firstNotKept, firstNotKept, row_);
+    throw RunFault(cause, firstNotKept);
+}
+
+void RowUnits::control(const QString& sql) {
+    if (!database_.isOpen())
+        throw DatabaseError(detail::faultText(FaultKind::ConnectionLost, detail::notOpenText()),
+                            FaultKind::ConnectionLost);
     if (controlsFor_ != database_.openCount()) {
         controls_.clear();
         controlsFor_ = database_.openCount();
     }
     const auto [control, added] = controls_.try_emplace(sql, database_.connection());
     QSqlQuery& query = control->second;
-    if ((!added || query.prepare(sql)) && query.exec())
-        return true;
-    if (error)
-        *error = detail::errorText(query.lastError());
+    // SQLite runs its two statements a unit many thousand times; a server prepares none of
+    // its transaction control.
+    const bool prepared = database_.engine() == Engine::Sqlite;
+    database_.statementStarts();
+    const bool done = prepared ? (!added || query.prepare(sql)) && query.exec() : query.exec(sql);
+    database_.statementEnds();
+    if (done)
+        return;
+    const DatabaseError error = detail::statementError(database_, query.lastError());
     if (added)
         controls_.erase(control);
-    return false;
-}
-
-void RowUnits::controlOrThrow(const QString& sql) {
-    QString error;
-    if (!control(sql, &error))
-        throw DatabaseError(error);
+    throw error;
 }
 
 } // namespace garvina

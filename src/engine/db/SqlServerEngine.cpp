@@ -56,7 +56,7 @@ void setUpSqlServer(QSqlDatabase& db, const Login& login, const EngineSettings& 
     // A request the server leaves unanswered ends after the statement timeout.
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
                              .arg(loginTimeout(settings))
-                             .arg(statementTimeout(settings)));
+                             .arg(serverStatementLimit(settings)));
 }
 
 void finishSqlServerOpen(QSqlDatabase& db, const EngineSettings& settings) {

@@ -52,7 +52,7 @@ QStringList declarationProblems(const ImportKind& kind) {
     }
     if (!kind.columnNumbered(kind.keyColumn) || kind.keyWidth() <= 0)
         problems << QStringLiteral("anahtar sütun %1 tanımlı değil").arg(kind.keyColumn);
-    if (!kind.failureLine)
+    if (!kind.failureKey)
         problems << QStringLiteral("aktarılamayan kayıt satırı tanımlı değil");
     return problems;
 }

@@ -89,7 +89,8 @@ struct ImportKind {
     std::vector<Constant> constants;   // bound into the first statement of the statement step
     std::vector<Step> lastSteps;       // after the columns, before the statement step
     std::vector<Step> afterProgress;   // after the progress step
-    std::function<QString(int failureNumber, const Row& row)> failureLine;
+    // The row's key values as its failure line shows them after "N-->".
+    std::function<QString(const Row& row)> failureKey;
 
     int keyWidth() const;
     // The column of that number; nullptr where the kind declares none.
@@ -98,7 +99,7 @@ struct ImportKind {
 
 // What is wrong with a kind's declaration, one description each: a column's parameter or a
 // constant its statement lacks, a step naming a statement the kind does not declare, no
-// failure line. Empty for a sound declaration.
+// failure key. Empty for a sound declaration.
 QStringList declarationProblems(const ImportKind& kind);
 
 // One data row while the run works on it.

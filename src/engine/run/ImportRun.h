@@ -1,32 +1,74 @@
 #pragma once
 
+#include "Error.h"
 #include "run/ImportKind.h"
 #include "run/RunInterfaces.h"
 
 #include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
 
 namespace garvina {
 
 class Database;
 class Regional;
 
-// Where a run reports, and the user's regional settings.
+// Where a run reports, the user's regional settings, and what the user may tell a run.
 struct RunServices {
     const Regional& regional;
     ProgressSink& progress;
     ResultList& result;
     BusyCursor& cursor;
+    // Set from anywhere, the run stops after the row in hand.
+    const std::atomic_bool* stopRequested = nullptr;
+    // Everything is rolled back at the end: the failure lines and the count a real run would
+    // give, and nothing written.
+    bool rehearsal = false;
+    // The password of a protected workbook; empty: none given.
+    QString workbookPassword = {};
+    // Asked where the workbook wants a password, with the reason; nothing: the user declined.
+    std::function<std::optional<QString>(const QString& reason)> askWorkbookPassword = {};
+};
+
+// Why a run ended before its last data row.
+struct Interruption {
+    bool stopped = false;       // the user stopped it; else the database could take no more rows
+    int firstRowNotWritten = 0; // no data row from here on is in the database
+    int uncertainRow = 0;       // 0, or the row before it, which may or may not be in it
+    QString uncertainKey = {};  // that row's key values, as its failure line would show them
+    QString cause = {};         // the database's fault, in Turkish
 };
 
 struct RunOutcome {
-    int dataRows = 0;
-    int transferred = 0;
-    int failed = 0;
+    int dataRows = 0;    // the data rows of the sheet
+    int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
+    int failed = 0;      // failure lines
+    std::optional<Interruption> interruption;
 };
 
-// The workbook import run every import kind goes through, on the open target. Throws when an
-// error ends the run early (the workbook cannot be read, an unguarded step fails), after its
-// clean-up.
+// The line the failure list ends with after an interruption, naming the rows not written.
+QString interruptionLine(const Interruption& interruption);
+// The whole account of an interruption: its cause, and from which row on nothing was kept.
+QString interruptionMessage(const Interruption& interruption);
+
+// An error that ended a run after its data rows had begun; the report of what was kept has
+// been handed over already.
+class RunEndedEarly : public Error {
+public:
+    explicit RunEndedEarly(RunOutcome outcome)
+        : Error(interruptionMessage(*outcome.interruption)), outcome_(std::move(outcome)) {}
+    const RunOutcome& outcome() const { return outcome_; }
+
+private:
+    RunOutcome outcome_;
+};
+
+// The workbook import run every import kind goes through, on the open target. A stop by the
+// user ends it after the row in hand with the report handed over. Throws RunEndedEarly where
+// an error ended it after its data rows had begun, and another Error where it ended it before
+// (the workbook cannot be read), after its clean-up either way.
 RunOutcome runImport(const ImportKind& kind, const QString& path, Database& target,
                      RunServices& services);
 

@@ -31,6 +31,13 @@ std::optional<RunOutcome> transferWorkbook(Database& target, const Login& login,
                                            const ImportKind& kind, const QString& workbook,
                                            RunServices& services,
                                            const std::function<bool()>& proceed) {
+    // The listing never offers these; typed, they would take the rows into the server's own
+    // databases, or into another company's.
+    if (!canReceiveData(login.database))
+        throw ConnectionError(QStringLiteral("\"%1\" bir şirket veritabanı değil: sistem "
+                                             "veritabanlarına ve adı FIRMA ile başlayan "
+                                             "veritabanlarına aktarım yapılmaz")
+                                  .arg(login.database));
     target.close();
     target.setLogin(login);
     target.open();

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include <stdexcept>
+#include <functional>
 
 using namespace garvina;
 using namespace garvina::test;
@@ -55,16 +55,48 @@ void loseConnection(Target& target) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(garvina::CommitPolicy)
+
+namespace {
+
+// Each engine under each policy a run may use on it.
+void addPolicyRows() {
+    QTest::addColumn<TestServer>("server");
+    QTest::addColumn<CommitPolicy>("policy");
+    for (const TestServer& server : testServers()) {
+        newServerRow(server, "batches") << CommitPolicy::Batches;
+        newServerRow(server, "every row") << CommitPolicy::EveryRow;
+    }
+}
+
+// One row of one unit.
+void writeRow(RowUnits& units, int number, const std::function<void()>& statements) {
+    units.beginRow(number);
+    bool counted = true;
+    try {
+        units.run(statements, UnitSize::OneStatement);
+    } catch (const RunFault&) {
+        throw;
+    } catch (const DatabaseError&) {
+        counted = false;
+    }
+    units.endRow(counted);
+}
+
+} // namespace
+
 class TestRowUnits : public QObject {
     Q_OBJECT
 
 private slots:
-    void refusedUnitTakesNoOther_data() { addServerRows(QStringLiteral("three units")); }
+    void refusedUnitTakesNoOther_data() { addPolicyRows(); }
     void refusedUnitTakesNoOther() {
         QFETCH(TestServer, server);
+        QFETCH(CommitPolicy, policy);
         Target target(server);
-        RowUnits units(*target.db);
-        units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
+        RowUnits units(*target.db, policy, RowShape::SeveralUnits);
+        writeRow(units, 2, [&] { target.insert(QStringLiteral("A")); });
+        units.beginRow(3);
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  units.run(
                                      [&] {
@@ -72,60 +104,101 @@ private slots:
                                          target.insert(QStringLiteral("A")); // refused: A is there
                                      },
                                      UnitSize::SeveralStatements));
+        // the row's next unit still goes in
         units.run([&] { target.insert(QStringLiteral("C")); }, UnitSize::OneStatement);
-        units.commit();
+        units.endRow(false);
+        units.finish();
         QCOMPARE(target.committed(), (QStringList{"A", "C"}));
+        QCOMPARE(units.kept(), 1);
         // Nothing is left waiting in a transaction: a plain statement is seen at once.
         target.insert(QStringLiteral("D"));
         QCOMPARE(target.committed(), (QStringList{"A", "C", "D"}));
     }
 
-    void unwindingCommits_data() { addServerRows(QStringLiteral("error after two units")); }
-    void unwindingCommits() {
+    // However long a row takes, its units are committed together, after its end.
+    void aCommitFallsOnlyBetweenRows_data() { addPolicyRows(); }
+    void aCommitFallsOnlyBetweenRows() {
         QFETCH(TestServer, server);
+        QFETCH(CommitPolicy, policy);
         Target target(server);
-        try {
-            RowUnits units(*target.db);
-            units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
-            units.run(
-                [&] {
-                    target.insert(QStringLiteral("B"));
-                    throw std::runtime_error("unit ended by an error of another kind");
-                },
-                UnitSize::SeveralStatements);
-            QFAIL("the error must pass through the unit");
-        } catch (const std::runtime_error&) {
-        }
-        QCOMPARE(target.committed(), (QStringList{"A"}));
-    }
-
-    void committedWhileRunning_data() { addServerRows(QStringLiteral("a long run")); }
-    void committedWhileRunning() {
-        QFETCH(TestServer, server);
-        Target target(server);
-        RowUnits units(*target.db);
+        RowUnits units(*target.db, policy, RowShape::SeveralUnits);
+        units.beginRow(2);
         units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
         QTest::qSleep(300);
         units.run([&] { target.insert(QStringLiteral("B")); }, UnitSize::OneStatement);
+        QCOMPARE(target.committed(), QStringList());
+        units.endRow(true);
+        if (policy == CommitPolicy::EveryRow)
+            QCOMPARE(target.committed(), (QStringList{"A", "B"}));
+        units.finish();
         QCOMPARE(target.committed(), (QStringList{"A", "B"}));
     }
 
-    void lostConnection_data() { addServerRows(QStringLiteral("mid-run")); }
-    void lostConnection() {
+    // A run ended by an error of another kind keeps the rows before, never half of a row.
+    void abandonKeepsWholeRows_data() { addPolicyRows(); }
+    void abandonKeepsWholeRows() {
         QFETCH(TestServer, server);
+        QFETCH(CommitPolicy, policy);
         Target target(server);
         {
-            RowUnits units(*target.db);
-            units.run([&] { target.insert(QStringLiteral("A")); }, UnitSize::OneStatement);
-            units.commit();
+            RowUnits units(*target.db, policy, RowShape::SeveralUnits);
+            writeRow(units, 2, [&] { target.insert(QStringLiteral("A")); });
+            units.beginRow(3); // the row's first step fails before it writes
+            QCOMPARE(units.abandon(), 3);
+        }
+        QCOMPARE(target.committed(), (QStringList{"A"}));
+        {
+            RowUnits units(*target.db, policy, RowShape::SeveralUnits);
+            writeRow(units, 2, [&] { target.insert(QStringLiteral("B")); });
+            units.beginRow(3);
+            units.run([&] { target.insert(QStringLiteral("C")); }, UnitSize::OneStatement);
+            // half of row 3 is written: it goes, with what it shares a transaction with
+            const int firstNotKept = units.abandon();
+            QCOMPARE(firstNotKept, policy == CommitPolicy::Batches ? 2 : 3);
+            QCOMPARE(units.kept(), policy == CommitPolicy::Batches ? 0 : 1);
+        }
+        const QStringList kept =
+            policy == CommitPolicy::Batches ? QStringList{"A"} : QStringList{"A", "B"};
+        QCOMPARE(target.committed(), kept);
+    }
+
+    // A rehearsal counts what it would have kept and leaves the database as it was.
+    void rehearsalLeavesNothing_data() { addServerRows(QStringLiteral("rehearsal")); }
+    void rehearsalLeavesNothing() {
+        QFETCH(TestServer, server);
+        Target target(server);
+        RowUnits units(*target.db, CommitPolicy::Never, RowShape::OneStatement);
+        writeRow(units, 2, [&] { target.insert(QStringLiteral("A")); });
+        writeRow(units, 3, [&] { target.insert(QStringLiteral("A")); });
+        QTest::qSleep(300);
+        writeRow(units, 4, [&] { target.insert(QStringLiteral("B")); });
+        units.finish();
+        QCOMPARE(units.written(), 2);
+        QCOMPARE(units.kept(), 0);
+        QCOMPARE(target.committed(), QStringList());
+    }
+
+    // The connection goes away between two rows: the next row raises the fault that ends the
+    // run, naming what is not in the database; nothing counted before is lost.
+    void lostConnection_data() { addPolicyRows(); }
+    void lostConnection() {
+        QFETCH(TestServer, server);
+        QFETCH(CommitPolicy, policy);
+        Target target(server);
+        {
+            RowUnits units(*target.db, policy, RowShape::OneStatement);
+            writeRow(units, 2, [&] { target.insert(QStringLiteral("A")); });
+            units.finish();
             loseConnection(target);
-            QVERIFY_THROWS_EXCEPTION(
-                DatabaseError,
-                units.run([&] { target.insert(QStringLiteral("B")); }, UnitSize::OneStatement));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                     units.run([&] { target.insert(QStringLiteral("C")); },
-                                               UnitSize::SeveralStatements));
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, target.insert(QStringLiteral("D")));
+            try {
+                writeRow(units, 3, [&] { target.insert(QStringLiteral("B")); });
+                units.finish();
+                QFAIL("a lost connection must end the run");
+            } catch (const RunFault& fault) {
+                QCOMPARE(fault.kind(), FaultKind::ConnectionLost);
+                QCOMPARE(fault.firstNotKept(), 3);
+            }
+            QCOMPARE(units.kept(), 1);
         }
         target.db->open();
         target.insert(QStringLiteral("E"));

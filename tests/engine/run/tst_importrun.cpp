@@ -26,9 +26,8 @@ ImportKind testKind() {
         {2, "Ad", 10, Conversion::Text, "Ad", Presence::Optional, {}},
         {3, "Fiyat", 0, Conversion::Float, "Fiyat", Presence::Optional, {}},
     };
-    kind.failureLine = [](int number, const Row& row) {
-        return QString::number(number) + QStringLiteral("-->") + row.shown(1) +
-               QStringLiteral("--") + row.shown(2);
+    kind.failureKey = [](const Row& row) {
+        return row.shown(1) + QStringLiteral("--") + row.shown(2);
     };
     return kind;
 }
@@ -71,15 +70,15 @@ private slots:
         QCOMPARE(h.result.shown, 1);
     }
 
-    // The progress bar stands one step short of its maximum when the result window shows,
-    // and disappears, with the busy cursor, only afterwards.
+    // The progress bar stands at its maximum when the result window shows, and disappears,
+    // with the busy cursor, only afterwards.
     void progressAndCursor_data() { addServerRows("run"); }
     void progressAndCursor() {
         QFETCH(TestServer, server);
         Harness h(server);
         h.run(testKind(), withHeader({{"A1"}, {"A2"}, {"A3"}}));
         QCOMPARE(h.progress.maximum, 4);
-        QCOMPARE(h.result.progressWhenShown, 3);
+        QCOMPARE(h.result.progressWhenShown, 4);
         QVERIFY(h.result.progressVisibleWhenShown);
         QVERIFY(!h.progress.visible);
         QVERIFY(!h.cursor.busy);
@@ -221,24 +220,33 @@ private slots:
         QCOMPARE(h.stored().size(), 1);
     }
 
-    // An unguarded step that fails ends the run at that row; what was written stays written.
+    // An unguarded step that fails ends the run at that row; what was written stays written,
+    // and the report says so before the error does.
     void unguardedStepEndsTheRun_data() { addServerRows("run"); }
     void unguardedStepEndsTheRun() {
         QFETCH(TestServer, server);
         Harness h(server);
         ImportKind kind = testKind();
-        kind.firstSteps = {{[](Row& row) {
-                                if (row.number() == 4)
-                                    throw Error(QStringLiteral("sayaç okunamadı"));
-                            },
-                            false}};
+        kind.firstSteps = {{.action =
+                                [](Row& row) {
+                                    if (row.number() == 4)
+                                        throw Error(QStringLiteral("sayaç okunamadı"));
+                                },
+                            .guarded = false}};
         try {
             h.run(kind, withHeader({{"A1"}, {"A2"}, {"A3"}, {"A4"}}));
             QFAIL("the run went on");
-        } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("sayaç okunamadı"));
+        } catch (const RunEndedEarly& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("sayaç okunamadı. ")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("4. satırdan itibaren")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.outcome().transferred, 2);
         }
-        QCOMPARE(h.result.shown, 0);
+        QCOMPARE(h.result.shown, 1);
+        QCOMPARE(h.result.count, 2);
+        QCOMPARE(h.result.lines,
+                 QStringList{"Aktarım yarıda kaldı: satır 4 ve sonrası aktarılmadı"});
         QVERIFY(!h.cursor.busy);
         QVERIFY(!h.progress.visible);
         // a second connection sees the committed rows

@@ -19,9 +19,7 @@ ImportKind codesKind() {
         {QStringLiteral("qryKod"), QStringLiteral("INSERT INTO KODLAR(KOD) VALUES(:Kod)")}};
     kind.statementStep = {QStringLiteral("qryKod")};
     kind.columns = {{1, "Kod", 5, Conversion::Text, "Kod", Presence::Mandatory, {}}};
-    kind.failureLine = [](int number, const Row& row) {
-        return QString::number(number) + QStringLiteral("-->") + row.shown(1);
-    };
+    kind.failureKey = [](const Row& row) { return row.shown(1); };
     return kind;
 }
 

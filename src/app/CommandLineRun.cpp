@@ -1,0 +1,150 @@
+#include "CommandLineRun.h"
+
+#include "CommandLine.h"
+#include "CommandLineReport.h"
+#include "Error.h"
+#include "ImportKinds.h"
+#include "Regional.h"
+#include "Settings.h"
+#include "db/Database.h"
+#include "run/FailureList.h"
+#include "run/Transfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace garvina {
+
+namespace {
+
+std::atomic_bool stopRequested{false};
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    stopSignal = signal;
+    stopRequested = true;
+}
+
+// Ctrl-C and SIGTERM stop the run after the row in hand; a second one ends the program at once,
+// which leaves no half row either, as a commit only falls between rows.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away early must not take the report with it: writes then fail, and
+    // the report's end goes to standard error.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fputs((message + u'\n').toUtf8().constData(), stderr);
+}
+
+Login loginOf(const CommandLineOptions& options) {
+    return {options.server, options.database, options.user,
+            qEnvironmentVariable("GARVINA_PASSWORD")};
+}
+
+// Why the failure list could not be saved where the options say; empty where it can. Asked
+// before the run, so that a wrong name costs no import.
+QString failureListProblem(const QString& chosen) {
+    const QFileInfo file(failureListFileName(chosen));
+    const QString shown = QDir::toNativeSeparators(file.filePath());
+    if (file.isDir())
+        return QStringLiteral("'%1' bir klasör; aktarılamayan kayıtlar bir dosyaya yazılır")
+            .arg(shown);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("'%1' yazılamaz: '%2' klasörü yok")
+            .arg(shown, QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        return QStringLiteral("'%1' yazılamaz: yazma izni yok").arg(shown);
+    return {};
+}
+
+int exitStatusOf(const RunOutcome& outcome) {
+    if (outcome.interruption && outcome.interruption->stopped)
+        return stopSignal == SIGTERM ? ExitTerminated : ExitInterrupted;
+    return outcome.failed > 0 ? ExitSomeFailed : ExitAllTransferred;
+}
+
+void saveFailureList(const CommandLineOptions& options, const StandardOutputReport& report) {
+    if (!options.failuresFile.isEmpty())
+        writeFailureList(failureListFileName(options.failuresFile), report.lines());
+}
+
+void sayNothingWasWritten(const CommandLineOptions& options) {
+    if (options.rehearsal)
+        writeReportLine(QStringLiteral("Deneme aktarımı: veritabanına hiçbir şey yazılmadı."));
+}
+
+} // namespace
+
+void printCommandLineError(const QString& message) {
+    std::fputs((QStringLiteral("Hata: ") + message + u'\n').toUtf8().constData(), stderr);
+}
+
+void quietenDriverMessages() {
+    if (qEnvironmentVariable("GARVINA_DEBUG") != u"1")
+        qInstallMessageHandler(quietHandler);
+}
+
+int listDatabases(const CommandLineOptions& options, const Settings& settings) {
+    Database dbList(QStringLiteral("dbList"), settings.engine);
+    try {
+        for (const QString& name : listCompanyDatabases(dbList, loginOf(options)))
+            writeReportLine(name);
+        return ExitAllTransferred;
+    } catch (const Error& e) {
+        printCommandLineError(e.message());
+        return ExitNotRun;
+    }
+}
+
+int importWorkbook(const CommandLineOptions& options, const Settings& settings) {
+    if (!options.failuresFile.isEmpty()) {
+        if (const QString problem = failureListProblem(options.failuresFile); !problem.isEmpty()) {
+            printCommandLineError(problem);
+            return ExitNotRun;
+        }
+    }
+    stopOnSignals();
+    Database target(QStringLiteral("DBHEDEF"), settings.engine);
+    const Regional regional = Regional::system();
+    TerminalProgress progress;
+    StandardOutputReport report;
+    NoCursor cursor;
+    RunServices services{regional, progress, report, cursor};
+    services.stopRequested = &stopRequested;
+    services.rehearsal = options.rehearsal;
+    services.workbookPassword = qEnvironmentVariable("GARVINA_WORKBOOK_PASSWORD");
+    try {
+        const auto outcome = transferWorkbook(
+            target, loginOf(options), *importKindNamed(options.kind), options.workbook, services);
+        sayNothingWasWritten(options);
+        saveFailureList(options, report);
+        return exitStatusOf(*outcome);
+    } catch (const RunEndedEarly& e) {
+        sayNothingWasWritten(options);
+        printCommandLineError(e.message());
+        try {
+            saveFailureList(options, report);
+        } catch (const Error& saving) {
+            printCommandLineError(saving.message());
+        }
+        return ExitNotRun;
+    } catch (const Error& e) {
+        printCommandLineError(e.message());
+        return ExitNotRun;
+    }
+}
+
+} // namespace garvina
