@@ -13,6 +13,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace garvina;
 using garvina::testing::child;
@@ -404,6 +409,45 @@ private slots:
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QGuiApplication::restoreOverrideCursor();
         QCOMPARE(listed(form), threeLines);
+    }
+
+    // A run on a thread of its own fills the window and shows it: each call is carried out on
+    // the window's thread, and the run waits until the user has closed the window.
+    void filledAndShownFromAnotherThread() {
+        TfSonuc form;
+        fillRun(form, {QStringLiteral("eski")}, QString(), 1);
+        std::atomic<bool> returned = false;
+        QStringList linesShown;
+        QString countShown;
+        bool returnedWhileShown = true;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!form.isVisible())
+                return;
+            watch.stop();
+            linesShown = listed(form);
+            countShown = child<QLabel>(form, "lblAdet")->text();
+            returnedWhileShown = returned;
+            child<QPushButton>(form, "bbtnKapat")->click();
+        });
+        watch.start();
+        bool otherThread = false;
+        std::thread run([&] {
+            otherThread = QThread::currentThread() != form.thread();
+            fillRun(form, threeLines, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"),
+                    2);
+            form.showModal();
+            returned = true;
+        });
+        QTRY_VERIFY(returned);
+        run.join();
+        QVERIFY(otherThread);
+        QCOMPARE(linesShown, threeLines);
+        QCOMPARE(countShown, QStringLiteral("2"));
+        QVERIFY(!returnedWhileShown);
+        QVERIFY(form.isHidden());
+        QCOMPARE(failureList(form)->item(0)->toolTip(), QStringLiteral("reason of 1-->C0001"));
     }
 
     void screenshot() {
