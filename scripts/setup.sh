@@ -11,7 +11,7 @@ run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev li
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n python3-xlwt sqlite3"
 # A real X server and a window manager, for the tests of what the windows show on a desktop.
-test_packages="$run_packages postgresql clang-format xvfb xauth x11-utils openbox"
+test_packages="$run_packages postgresql clang-format xvfb xauth x11-utils openbox libxcb1-dev"
 bench_packages="$test_packages time"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"
 

@@ -2,10 +2,9 @@
 #include "DialogFont.h"
 #include "ImportKinds.h"
 #include "LayoutPicture.h"
+#include "ProgramWindows.h"
 #include "TurkishMarks.h"
 #include "WindowTesting.h"
-#include "uAktar.h"
-#include "uFormat.h"
 #include "uSonuc.h"
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -81,19 +79,6 @@ int markRowsOf(const QFont& font) {
         painter.drawText(10, 40, text);
         return image;
     });
-}
-
-QString temporarySettings() {
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("yok.ini"));
-}
-
-std::unique_ptr<QWidget> windowNamed(const QString& name) {
-    if (name == u"fSonuc")
-        return std::make_unique<TfSonuc>();
-    if (name == u"fFormat")
-        return std::make_unique<TfFormat>();
-    return std::make_unique<TfAktar>(temporarySettings());
 }
 
 const char* const families[] = {"", "Liberation Sans", "DejaVu Sans"}; // "": the dialog font
@@ -190,7 +175,7 @@ private slots:
         const QFont font = testing::fontOfFamily(family);
         if (font.pixelSize() <= 0)
             QSKIP("font not installed");
-        const auto form = windowNamed(what);
+        const auto form = testing::programWindow(what);
         testing::refit(*form, font);
         int checked = 0;
         for (QLabel* label : form->findChildren<QLabel*>()) {
