@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= $(BUILD)/demo
 
-.PHONY: all setup-run setup-test setup-bench setup-fuzz configure build test run demo bench fuzz clean
+.PHONY: all setup-run setup-test setup-bench setup-fuzz setup-package configure build test run demo bench fuzz package clean
 
 all: build
 
@@ -17,6 +17,8 @@ setup-bench:
 	@scripts/setup.sh bench
 setup-fuzz:
 	@scripts/setup.sh fuzz
+setup-package:
+	@scripts/setup.sh package
 
 configure:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
@@ -43,6 +45,10 @@ fuzz: setup-fuzz
 	@$(MAKE) --no-print-directory BUILD=$(BUILD)-fuzz CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DGARVINA_FUZZ=ON -DGARVINA_TESTS=OFF" configure
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_workbook
 	@tests/fuzz/run.sh $(BUILD)-fuzz
+
+# $(BUILD)/garvina-aktar_VERSION_ARCH.deb
+package: setup-package configure
+	@cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz

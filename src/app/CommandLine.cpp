@@ -5,6 +5,7 @@
 #include "ImportKinds.h"
 #include "Regional.h"
 #include "Settings.h"
+#include "Usage.h"
 #include "db/Database.h"
 #include "run/FailureList.h"
 #include "run/Transfer.h"
@@ -64,7 +65,7 @@ QString valueAfter(const QStringList& arguments, qsizetype& i, QString& error) {
 }
 
 void checkImportOptions(CommandLineOptions& o) {
-    if (!o.usageError.isEmpty() || o.help || o.listDatabases)
+    if (!o.usageError.isEmpty() || o.help || o.version || o.listDatabases)
         return;
     if (o.kind.isEmpty())
         o.usageError = QStringLiteral("--kind verilmedi");
@@ -97,6 +98,8 @@ CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings
         const QString& a = arguments.at(i);
         if (a == u"--help" || a == u"-h")
             o.help = true;
+        else if (a == u"--version")
+            o.version = true;
         else if (a == u"--list-databases")
             o.listDatabases = true;
         else if (a == u"--server")
@@ -122,32 +125,17 @@ CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings
     return o;
 }
 
-QString commandLineHelp() {
-    return QStringLiteral(
-        "Kullanım:\n"
-        "  garvina-aktar                         aktarım penceresini açar\n"
-        "  garvina-aktar [--server S] [--user U] --list-databases\n"
-        "  garvina-aktar [--server S] --database D [--user U] --kind K [--failures DOSYA] "
-        "EXCEL_DOSYASI\n"
-        "\n"
-        "  --server S        Sql sunucu (varsayılan: garvina.ini, [SERVER] ServerAdi)\n"
-        "                    sqlite:KLASÖR, postgresql://SUNUCU[:PORT] ya da SQL Server adı\n"
-        "  --user U          sunucu kullanıcısı (varsayılan: GARVINA)\n"
-        "  --database D      tanımların aktarılacağı veritabanı\n"
-        "  --kind K          0 cari, 1 stok, 2 iscilik, 3 arac, 4 fiyat\n"
-        "  --failures DOSYA  aktarılamayan kayıtları DOSYA(.txt) içine yazar\n"
-        "  --list-databases  aktarım yapılabilecek veritabanlarını listeler\n"
-        "\n"
-        "Parola GARVINA_PASSWORD ortam değişkeninden okunur.\n"
-        "Çıkış durumu: 0 bütün kayıtlar aktarıldı, 1 aktarılamayan kayıt var,\n"
-        "2 aktarım başlayamadı ya da yarıda kaldı, 64 kullanım hatası.\n");
-}
+QString commandLineHelp() { return usage::helpText(); }
 
 int runCommandLine(const QStringList& arguments) {
     const Settings settings = readSettings();
     const CommandLineOptions options = parseCommandLine(arguments, settings);
     if (options.help) {
         std::fputs(commandLineHelp().toUtf8().constData(), stdout);
+        return ExitAllTransferred;
+    }
+    if (options.version) {
+        std::fputs((usage::versionText() + u'\n').toUtf8().constData(), stdout);
         return ExitAllTransferred;
     }
     if (!options.usageError.isEmpty()) {

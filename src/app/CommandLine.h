@@ -17,6 +17,7 @@ enum ExitStatus {
 
 struct CommandLineOptions {
     bool help = false;
+    bool version = false;
     bool listDatabases = false;
     QString server;
     QString database;

@@ -20,6 +20,17 @@ QString settingsFilePath() {
     return QStringLiteral("/etc/garvina.ini");
 }
 
+namespace {
+
+// A whole number of seconds above 0 in section "SERVER", else the default.
+int secondsOf(const IniFile& ini, const QString& key, int byDefault) {
+    bool isNumber = false;
+    const int seconds = ini.value(QStringLiteral("SERVER"), key, {}).toInt(&isNumber);
+    return isNumber && seconds > 0 ? seconds : byDefault;
+}
+
+} // namespace
+
 Settings readSettings(const QString& path) {
     const IniFile ini = IniFile::read(path);
     const QString section = QStringLiteral("SERVER");
@@ -27,11 +38,10 @@ Settings readSettings(const QString& path) {
     settings.serverAdi = ini.value(section, QStringLiteral("ServerAdi"), settings.serverAdi);
     settings.engine.odbcDriver =
         ini.value(section, QStringLiteral("OdbcSurucu"), settings.engine.odbcDriver);
-    bool isNumber = false;
-    const int timeout =
-        ini.value(section, QStringLiteral("BaglantiZamanAsimi"), {}).toInt(&isNumber);
-    if (isNumber && timeout > 0)
-        settings.engine.loginTimeoutSeconds = timeout;
+    settings.engine.loginTimeoutSeconds =
+        secondsOf(ini, QStringLiteral("BaglantiZamanAsimi"), settings.engine.loginTimeoutSeconds);
+    settings.engine.statementTimeoutSeconds =
+        secondsOf(ini, QStringLiteral("SorguZamanAsimi"), settings.engine.statementTimeoutSeconds);
     return settings;
 }
 

@@ -41,14 +41,35 @@ class CellError : public Error {
     using Error::Error;
 };
 
-// A connection or a statement refused; the message is the database's own words.
+// What a database error means for a run.
+enum class FaultKind {
+    RowRefused,     // this row was refused; the next one may well go in
+    ConnectionLost, // the server stopped, the link dropped, or a silent server was given up
+    Timeout,        // a statement took longer than it may
+    Locked,         // another connection held a lock for longer than the wait
+    StorageFull,    // the disk or the database is full
+    StorageFault,   // an I/O error, a read-only or damaged database, no memory
+};
+
+// A connection or a statement refused; the message is Turkish, with the database's own words
+// after it.
 class DatabaseError : public Error {
-    using Error::Error;
+public:
+    explicit DatabaseError(QString message, FaultKind kind = FaultKind::RowRefused)
+        : Error(std::move(message)), kind_(kind) {}
+    FaultKind kind() const { return kind_; }
+    // The database can take no more rows of this run.
+    bool endsRun() const { return kind_ != FaultKind::RowRefused; }
+
+private:
+    FaultKind kind_;
 };
 
 // A connection that could not be opened; the message is the database's own words.
 class ConnectionError : public DatabaseError {
-    using DatabaseError::DatabaseError;
+public:
+    explicit ConnectionError(QString message)
+        : DatabaseError(std::move(message), FaultKind::ConnectionLost) {}
 };
 
 // An error no step absorbs: it ends the run where it happens, even inside a guarded step or the

@@ -64,6 +64,8 @@ void createSqliteFile(const QString& path) {
         db.setDatabaseName(path);
         if (!db.open())
             throw DatabaseError(db.lastError().text());
+        // Written once, the file is a database: a file of no bytes is none.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -3,8 +3,11 @@
 #include "Error.h"
 #include "db/EngineParts.h"
 #include "db/Query.h"
+#include "db/SilentServerWatch.h"
 
 #include <QAtomicInt>
+
+#include <sys/socket.h>
 
 namespace garvina {
 
@@ -26,10 +29,30 @@ QString driverOf(Engine engine) {
 
 void setUp(Engine engine, QSqlDatabase& db, const Login& login, const EngineSettings& settings) {
     switch (engine) {
-    case Engine::Sqlite: return detail::setUpSqlite(db, login);
+    case Engine::Sqlite: return detail::setUpSqlite(db, login, settings);
     case Engine::Postgres: return detail::setUpPostgres(db, login, settings);
     case Engine::SqlServer: return detail::setUpSqlServer(db, login, settings);
     }
+}
+
+void finish(Engine engine, QSqlDatabase& db, const Login& login, const EngineSettings& settings) {
+    switch (engine) {
+    case Engine::Sqlite: return detail::finishSqliteOpen(db, login);
+    case Engine::Postgres: return detail::finishPostgresOpen(db, settings);
+    case Engine::SqlServer: return detail::finishSqlServerOpen(db, settings);
+    }
+}
+
+// The watch of a server connection: its socket is shut down under the waiting statement.
+std::unique_ptr<detail::SilentServerWatch> watchFor(Engine engine, const QSqlDatabase& db,
+                                                    const EngineSettings& settings) {
+    const int socket = engine == Engine::Postgres ? detail::postgresSocket(db) : -1;
+    if (socket < 0)
+        return nullptr;
+    // Beyond the server's own timeout, which answers a server that is merely slow.
+    const auto limit = std::chrono::seconds(detail::statementTimeout(settings) + 5);
+    return std::make_unique<detail::SilentServerWatch>(limit,
+                                                       [socket] { ::shutdown(socket, SHUT_RDWR); });
 }
 
 } // namespace
@@ -56,8 +79,7 @@ void Database::open() {
         setUp(engine, db, login, settings_);
         if (!db.open())
             throw DatabaseError(detail::errorText(db.lastError()));
-        if (engine == Engine::Sqlite)
-            detail::finishSqliteOpen(db, login);
+        finish(engine, db, login, settings_);
     } catch (const DatabaseError& e) {
         db = QSqlDatabase();
         close();
@@ -66,9 +88,11 @@ void Database::open() {
     openEngine_ = engine;
     openServer_ = login.server;
     ++openCount_;
+    watch_ = watchFor(engine, db, settings_);
 }
 
 void Database::close() {
+    watch_.reset();
     if (!QSqlDatabase::contains(qtName_))
         return;
     QSqlDatabase::database(qtName_, false).close();
@@ -78,6 +102,19 @@ void Database::close() {
 bool Database::isOpen() const {
     return QSqlDatabase::contains(qtName_) && QSqlDatabase::database(qtName_, false).isOpen();
 }
+
+bool Database::connectionAlive() const {
+    if (!isOpen())
+        return false;
+    return openEngine_ != Engine::Postgres || detail::postgresConnectionAlive(connection());
+}
+
+void Database::statementStarts() {
+    if (watch_)
+        watch_->statementStarts();
+}
+
+bool Database::statementEnds() { return watch_ && watch_->statementEnds(); }
 
 Engine Database::engine() const { return isOpen() ? openEngine_ : engineFor(login_.server); }
 

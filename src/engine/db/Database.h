@@ -4,7 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace garvina {
+
+namespace detail {
+class SilentServerWatch;
+}
 
 // Which database engine a server text means: "sqlite:FOLDER", "postgresql://HOST[:PORT]",
 // anything else SQL Server through ODBC.
@@ -15,6 +21,9 @@ Engine engineFor(const QString& server);
 struct EngineSettings {
     QString odbcDriver = QStringLiteral("FreeTDS"); // "OdbcSurucu"
     int loginTimeoutSeconds = 15;                   // "BaglantiZamanAsimi"
+    // "SorguZamanAsimi": how long a statement, or the wait for another connection's lock, may
+    // take before the run ends; also how long a silent server is given.
+    int statementTimeoutSeconds = 30;
 };
 
 // What a connection is opened with, each value exactly as typed.
@@ -44,7 +53,10 @@ public:
     // Succeeds also when not open.
     void close();
     bool isOpen() const;
+    // Whether the connection still stands, as far as the client can tell.
+    bool connectionAlive() const;
     Engine engine() const;
+    const EngineSettings& settings() const { return settings_; }
 
     // The databases that can receive data, in name order, without master, tempdb, model,
     // msdb and names beginning with FIRMA. Needs an open connection to "master".
@@ -56,6 +68,11 @@ public:
     // prepared anew.
     int openCount() const { return openCount_; }
 
+    // Around every statement: on a server, one that outlives the statement timeout by far is
+    // cut off, as a server that went silent gives no answer at all. True where it was.
+    void statementStarts();
+    bool statementEnds();
+
 private:
     QStringList sqlNames(const QString& listing);
 
@@ -66,6 +83,7 @@ private:
     Engine openEngine_ = Engine::SqlServer;
     QString openServer_;
     int openCount_ = 0;
+    std::unique_ptr<detail::SilentServerWatch> watch_;
 };
 
 } // namespace garvina

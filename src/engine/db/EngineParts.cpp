@@ -47,4 +47,9 @@ int loginTimeout(const EngineSettings& settings) {
                                             : EngineSettings{}.loginTimeoutSeconds;
 }
 
+int statementTimeout(const EngineSettings& settings) {
+    return settings.statementTimeoutSeconds > 0 ? settings.statementTimeoutSeconds
+                                                : EngineSettings{}.statementTimeoutSeconds;
+}
+
 } // namespace garvina::detail

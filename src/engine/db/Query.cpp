@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "db/Database.h"
 #include "db/EngineParts.h"
+#include "db/Faults.h"
 #include "db/Placeholders.h"
 
 #include <QLocale>
@@ -15,6 +16,11 @@ namespace {
 
 QString unknownParameterText(const QString& name) {
     return QStringLiteral("Program hatası: sorguda %1 parametresi yok").arg(name);
+}
+
+QString silentServerText(const Database& database) {
+    return QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi")
+        .arg(detail::statementTimeout(database.settings()) + 5);
 }
 
 // Without regard to case, Turkish "i/İ" and "ı/I" included.
@@ -122,14 +128,19 @@ void Query::execute() {
         rows_.setForwardOnly(true);
         preparedFor_ = 0;
         if (!rows_.prepare(positionalText_))
-            throw DatabaseError(detail::errorText(rows_.lastError()));
+            throw detail::statementError(database_, rows_.lastError());
         preparedFor_ = database_.openCount();
         bound_.assign(positions_.size(), std::nullopt);
     }
     for (qsizetype i = 0; i < positions_.size(); ++i)
         bindIfChanged(int(i), bindable(params_.at(positions_.at(i))));
-    if (!rows_.exec())
-        throw DatabaseError(detail::errorText(rows_.lastError()));
+    database_.statementStarts();
+    const bool done = rows_.exec();
+    if (database_.statementEnds())
+        throw DatabaseError(detail::faultText(FaultKind::Timeout, silentServerText(database_)),
+                            FaultKind::Timeout);
+    if (!done)
+        throw detail::statementError(database_, rows_.lastError());
 }
 
 void Query::execSql() {

@@ -2,7 +2,10 @@
 
 #include "db/EngineParts.h"
 
+#include "Error.h"
+
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace garvina {
 
@@ -50,7 +53,16 @@ void setUpSqlServer(QSqlDatabase& db, const Login& login, const EngineSettings& 
     db.setDatabaseName(
         odbcConnectionString(login.server, login.database, login.user, login.password, settings));
     // FreeTDS ignores LoginTimeout= in the string and waits forever on a silent server.
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeout(settings)));
+    // A request the server leaves unanswered ends after the statement timeout.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                             .arg(loginTimeout(settings))
+                             .arg(statementTimeout(settings)));
+}
+
+void finishSqlServerOpen(QSqlDatabase& db, const EngineSettings& settings) {
+    QSqlQuery set(db);
+    if (!set.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(statementTimeout(settings) * 1000)))
+        throw DatabaseError(errorText(set.lastError()));
 }
 
 QString sqlServerListing() {

@@ -3,6 +3,7 @@
 #include "Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -38,9 +39,26 @@ void requireFolder(const QString& folder) {
         throw DatabaseError(QStringLiteral("Veritabanı klasörü bulunamadı: %1").arg(folder));
 }
 
+// Whether the file begins as every SQLite database does; a zero-byte file would become a new
+// database through the journal setting.
+void requireDatabaseFile(const QFileInfo& file) {
+    static const QByteArray magic("SQLite format 3\0", 16);
+    QFile bytes(file.absoluteFilePath());
+    if (!bytes.open(QIODevice::ReadOnly))
+        throw DatabaseError(
+            QStringLiteral("Veritabanı dosyası okunamıyor: %1").arg(file.filePath()));
+    if (bytes.read(magic.size()) != magic)
+        throw DatabaseError(QStringLiteral("%1 bir şirket veritabanı değil%2")
+                                .arg(file.filePath(), file.size() == 0
+                                                          ? QStringLiteral(" (boş bir dosya)")
+                                                          : QString()));
+}
+
+sqlite3* handleOf(const QSqlDatabase& db) { return driverHandle<sqlite3>(db, "sqlite3*"); }
+
 } // namespace
 
-void setUpSqlite(QSqlDatabase& db, const Login& login) {
+void setUpSqlite(QSqlDatabase& db, const Login& login, const EngineSettings& settings) {
     const QString folder = folderOf(login.server);
     requireFolder(folder);
     if (isMaster(login.database)) {
@@ -55,8 +73,11 @@ void setUpSqlite(QSqlDatabase& db, const Login& login) {
     const QFileInfo file(QDir(folder), login.database + fileSuffix);
     if (!file.isFile())
         throw DatabaseError(QStringLiteral("Veritabanı bulunamadı: %1").arg(file.filePath()));
+    requireDatabaseFile(file);
     // mode=rw: a file that vanished since the check is an error, never a new empty database.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    // The busy timeout is how long a lock of another connection is waited for.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                             .arg(statementTimeout(settings) * 1000));
     db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
 }
@@ -64,6 +85,14 @@ void setUpSqlite(QSqlDatabase& db, const Login& login) {
 void finishSqliteOpen(QSqlDatabase& db, const Login& login) {
     if (isMaster(login.database))
         return;
+    sqlite3* connection = handleOf(db);
+    if (connection) {
+        // The codes tell a key already there from a mandatory column left empty.
+        sqlite3_extended_result_codes(connection, 1);
+        if (sqlite3_db_readonly(connection, "main") == 1)
+            throw DatabaseError(
+                QStringLiteral("Veritabanı dosyası salt okunur: %1").arg(login.database));
+    }
     QSqlQuery wal(db);
     if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
         throw DatabaseError(errorText(wal.lastError()));
@@ -84,10 +113,7 @@ QStringList sqliteDatabaseFiles(const QString& server) {
 }
 
 bool sqliteInTransaction(const QSqlDatabase& db) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = handleOf(db);
     return connection && sqlite3_get_autocommit(connection) == 0;
 }
 

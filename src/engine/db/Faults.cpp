@@ -1,0 +1,124 @@
+#include "db/Faults.h"
+
+#include "db/EngineParts.h"
+
+#include <set>
+
+namespace garvina::detail {
+
+namespace {
+
+// SQLite's primary result codes that leave the database unable to take rows.
+FaultKind sqliteFault(int code) {
+    switch (code & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return FaultKind::Locked;
+    case 13: // SQLITE_FULL
+        return FaultKind::StorageFull;
+    case 7:  // SQLITE_NOMEM
+    case 8:  // SQLITE_READONLY
+    case 10: // SQLITE_IOERR
+    case 11: // SQLITE_CORRUPT
+    case 14: // SQLITE_CANTOPEN
+    case 15: // SQLITE_PROTOCOL
+    case 26: // SQLITE_NOTADB
+        return FaultKind::StorageFault;
+    default: return FaultKind::RowRefused;
+    }
+}
+
+// PostgreSQL's SQLSTATE classes and codes.
+FaultKind postgresFault(const QString& state) {
+    if (state.startsWith(QLatin1StringView("08")) || state.startsWith(QLatin1StringView("57P")))
+        return FaultKind::ConnectionLost;
+    if (state == u"57014")
+        return FaultKind::Timeout;
+    if (state == u"55P03")
+        return FaultKind::Locked;
+    if (state == u"53100" || state == u"53400")
+        return FaultKind::StorageFull;
+    if (state.startsWith(QLatin1StringView("53")) || state.startsWith(QLatin1StringView("58")) ||
+        state == u"25006" || state == u"XX001" || state == u"XX002")
+        return FaultKind::StorageFault;
+    return FaultKind::RowRefused;
+}
+
+// SQL Server's and FreeTDS's native error numbers, and ODBC's SQLSTATE where it shows.
+FaultKind sqlServerFault(const QString& code, const QString& text) {
+    static const std::set<QString> lost = {"233", "10054", "20004", "20006", "20017", "20047"};
+    if (lost.count(code) || text.contains(QLatin1StringView("08S01")) ||
+        text.contains(QLatin1StringView("08001")))
+        return FaultKind::ConnectionLost;
+    if (code == u"20003" || text.contains(QLatin1StringView("HYT00")))
+        return FaultKind::Timeout;
+    if (code == u"1222")
+        return FaultKind::Locked;
+    if (code == u"1105" || code == u"9002")
+        return FaultKind::StorageFull;
+    return FaultKind::RowRefused;
+}
+
+// A Turkish lead for the refusals the user meets most, by each engine's codes: a key already
+// there, a mandatory column left empty, a value too long, a missing linked record.
+QString refusalLead(Engine engine, const QString& code) {
+    struct Codes {
+        std::set<QString> duplicate, empty, tooLong, unlinked;
+    };
+    static const Codes sqlite{{"1555", "2067"}, {"1299"}, {}, {"787"}};
+    static const Codes postgres{{"23505"}, {"23502"}, {"22001"}, {"23503"}};
+    static const Codes sqlServer{{"2601", "2627"}, {"515"}, {"2628", "8152"}, {"547"}};
+    const Codes& codes = engine == Engine::Sqlite     ? sqlite
+                         : engine == Engine::Postgres ? postgres
+                                                      : sqlServer;
+    if (codes.duplicate.count(code))
+        return QStringLiteral("Bu anahtarla bir kayıt zaten var");
+    if (codes.empty.count(code))
+        return QStringLiteral("Zorunlu bir alan boş");
+    if (codes.tooLong.count(code))
+        return QStringLiteral("Değer sütuna sığmıyor");
+    if (codes.unlinked.count(code))
+        return QStringLiteral("Bağlı kayıt bulunamadı");
+    return QStringLiteral("Veritabanı kaydı kabul etmedi");
+}
+
+} // namespace
+
+FaultKind faultKind(Engine engine, const QSqlError& error, bool connectionAlive) {
+    if (!connectionAlive)
+        return FaultKind::ConnectionLost;
+    const QString code = error.nativeErrorCode();
+    switch (engine) {
+    case Engine::Sqlite: return sqliteFault(code.toInt());
+    case Engine::Postgres: return postgresFault(code);
+    case Engine::SqlServer: return sqlServerFault(code, error.text());
+    }
+    return FaultKind::RowRefused;
+}
+
+QString faultText(FaultKind kind, const QString& databaseText) {
+    QString lead;
+    switch (kind) {
+    case FaultKind::RowRefused: lead = QStringLiteral("Veritabanı kaydı kabul etmedi"); break;
+    case FaultKind::ConnectionLost: lead = QStringLiteral("Veritabanı bağlantısı koptu"); break;
+    case FaultKind::Timeout: lead = QStringLiteral("Veritabanı zamanında yanıt vermedi"); break;
+    case FaultKind::Locked:
+        lead = QStringLiteral("Veritabanı başka bir bağlantı tarafından kilitli tutuluyor");
+        break;
+    case FaultKind::StorageFull: lead = QStringLiteral("Veritabanı ya da disk dolu"); break;
+    case FaultKind::StorageFault: lead = QStringLiteral("Veritabanı dosyasına yazılamıyor"); break;
+    }
+    return databaseText.isEmpty() ? lead : lead + QStringLiteral(": ") + databaseText;
+}
+
+DatabaseError statementError(const Database& database, const QSqlError& error) {
+    const Engine engine = database.engine();
+    const FaultKind kind = faultKind(engine, error, database.connectionAlive());
+    const QString text = errorText(error);
+    if (kind == FaultKind::RowRefused)
+        return DatabaseError(
+            refusalLead(engine, error.nativeErrorCode()) + QStringLiteral(": ") + text, kind);
+    return DatabaseError(faultText(kind, text), kind);
+}
+
+} // namespace garvina::detail

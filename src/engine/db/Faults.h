@@ -1,0 +1,22 @@
+#pragma once
+
+// How a database's error becomes the error a run raises. Not part of the engine library's
+// interface.
+
+#include "Error.h"
+#include "db/Database.h"
+
+#include <QSqlError>
+
+namespace garvina::detail {
+
+// What the error means for a run, by the engine's own codes.
+FaultKind faultKind(Engine engine, const QSqlError& error, bool connectionAlive);
+
+// The error a failed statement raises: its kind, Turkish words, the database's own after them.
+DatabaseError statementError(const Database& database, const QSqlError& error);
+
+// The Turkish words for a kind of fault, the database's own words after them.
+QString faultText(FaultKind kind, const QString& databaseText);
+
+} // namespace garvina::detail
