@@ -13,7 +13,6 @@ public:
     TerminalProgress();
     void setMaximum(int maximum) override { maximum_ = maximum; }
     void setPosition(int position) override;
-    int position() const override { return position_; }
     void setVisible(bool visible) override;
 
 private:

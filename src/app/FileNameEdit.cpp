@@ -2,6 +2,7 @@
 
 #include "SaveDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,11 +29,19 @@ QString FileNameEdit::fileName() const { return edit_->text(); }
 void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
 
 void FileNameEdit::browse() {
-    const QString start = fileName().isEmpty() ? QString() : QFileInfo(fileName()).absolutePath();
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(), start, nameFilters(filter_).join(QStringLiteral(";;")));
-    if (!chosen.isEmpty())
-        setFileName(chosen);
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(filter_));
+    const QFileInfo typed(fileName());
+    if (!fileName().isEmpty() && typed.absoluteDir().exists()) {
+        dialog.setDirectory(typed.absolutePath());
+        if (typed.isFile())
+            dialog.selectFile(typed.absoluteFilePath());
+    } else {
+        dialog.setDirectory(QDir::homePath());
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        setFileName(dialog.selectedFiles().constFirst());
 }
 
 } // namespace garvina

@@ -24,6 +24,8 @@ public:
     QToolButton* browseButton() const { return browse_; }
 
 private:
+    // Opens in the folder of the name typed in, that workbook chosen where it exists; where
+    // nothing usable is typed, in the user's home folder.
     void browse();
 
     QString filter_;

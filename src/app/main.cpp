@@ -1,6 +1,5 @@
-#include "ButtonPictures.h"
+#include "ApplicationSetup.h"
 #include "CommandLine.h"
-#include "DialogFont.h"
 #include "uAktar.h"
 #include "uSonuc.h"
 
@@ -16,11 +15,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("garvina-aktar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veri Aktarımı"));
-    QApplication::setWindowIcon(garvina::applicationIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("garvina-aktar"));
-    garvina::useDialogFont(app);
+    garvina::setUpApplication(app);
 
     garvina::TfAktar fAktar;
     garvina::TfSonuc fSonuc;

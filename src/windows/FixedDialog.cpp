@@ -8,6 +8,9 @@
 
 namespace garvina {
 
+// The window manager is told of a title and a close box only (on X11 the Motif hints), and of
+// a minimum size equal to the maximum. Openbox still draws its minimise box, whatever a window
+// asks, and the maximise box beside it, disabled.
 FixedDialog::FixedDialog(QSize clientSize, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -1,9 +1,10 @@
 #include "MessageBoxes.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <utility>
 
 namespace garvina {
 
@@ -14,6 +15,7 @@ BoxAnswerer& answerer() {
     return installed;
 }
 
+const QString plainTitle = QStringLiteral("Veri Aktarımı");
 const QString tamam = QStringLiteral("Tamam");
 const QString evet = QStringLiteral("&Evet");
 const QString hayir = QStringLiteral("&Hayır");
@@ -26,7 +28,7 @@ ShownBox describe(BoxKind kind, const QString& text) {
     case BoxKind::Confirmation: return {kind, QStringLiteral("Onay"), text, {evet, hayir}};
     case BoxKind::Plain: break;
     }
-    return {BoxKind::Plain, QGuiApplication::applicationDisplayName(), text, {tamam}};
+    return {BoxKind::Plain, plainTitle, text, {tamam}};
 }
 
 QMessageBox::Icon iconOf(BoxKind kind) {
@@ -71,7 +73,9 @@ BoxAnswer ask(QWidget* parent, const ShownBox& box) {
 
 } // namespace
 
-void setBoxAnswerer(BoxAnswerer installed) { answerer() = std::move(installed); }
+BoxAnswerer installBoxAnswerer(BoxAnswerer installed) {
+    return std::exchange(answerer(), std::move(installed));
+}
 
 BoxAnswer showBox(QWidget* parent, BoxKind kind, const QString& text) {
     const ShownBox box = describe(kind, text);
@@ -93,14 +97,5 @@ bool confirm(QWidget* parent, const QString& text) {
 }
 
 void showMessage(QWidget* parent, const QString& text) { showBox(parent, BoxKind::Plain, text); }
-
-BoxRecorder::BoxRecorder(BoxAnswer answer) : confirmationAnswer(answer) {
-    setBoxAnswerer([this](const ShownBox& box) {
-        boxes.push_back(box);
-        return box.kind == BoxKind::Confirmation ? confirmationAnswer : BoxAnswer::Ok;
-    });
-}
-
-BoxRecorder::~BoxRecorder() { setBoxAnswerer({}); }
 
 } // namespace garvina

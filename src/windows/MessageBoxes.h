@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 class QWidget;
 
@@ -18,7 +17,7 @@ enum class BoxKind {
     Warning,      // "Uyarı"
     Information,  // "Bilgi"
     Confirmation, // "Onay", "&Evet" and "&Hayır"
-    Plain,        // no icon, the application's name as title
+    Plain,        // no icon, "Veri Aktarımı" as title
 };
 
 enum class BoxAnswer { Ok, Yes, No };
@@ -30,9 +29,11 @@ struct ShownBox {
     QStringList buttons;
 };
 
-// Returns the answer the user would have given. An empty answerer restores the real boxes.
+// Returns the answer the user would have given, in place of the real box.
 using BoxAnswerer = std::function<BoxAnswer(const ShownBox&)>;
-void setBoxAnswerer(BoxAnswerer answerer);
+// Makes `answerer` answer every box (an empty one: the real boxes again); returns the one it
+// replaces, for the caller to put back.
+BoxAnswerer installBoxAnswerer(BoxAnswerer answerer);
 
 // The box of that kind with its title and buttons; waits for the answer.
 BoxAnswer showBox(QWidget* parent, BoxKind kind, const QString& text);
@@ -43,18 +44,5 @@ void showInformation(QWidget* parent, const QString& text);
 // True when the user answers "&Evet".
 bool confirm(QWidget* parent, const QString& text);
 void showMessage(QWidget* parent, const QString& text);
-
-// For tests: while it lives, records every box and answers it without showing anything;
-// a confirmation gets `confirmationAnswer`, any other box "Tamam".
-class BoxRecorder {
-public:
-    explicit BoxRecorder(BoxAnswer confirmationAnswer = BoxAnswer::Yes);
-    ~BoxRecorder();
-    BoxRecorder(const BoxRecorder&) = delete;
-    BoxRecorder& operator=(const BoxRecorder&) = delete;
-
-    BoxAnswer confirmationAnswer;
-    std::vector<ShownBox> boxes;
-};
 
 } // namespace garvina

@@ -1,31 +1,52 @@
 #include "RunWidgets.h"
 
+#include "WindowThread.h"
+
 #include <QGuiApplication>
 #include <QProgressBar>
 
 namespace garvina {
 
+ProgressBarSink::ProgressBarSink(QProgressBar* bar)
+    : bar_(bar), latest_(std::make_shared<LatestPosition>()) {}
+
 void ProgressBarSink::setMaximum(int maximum) {
-    bar_->setMinimum(0);
-    bar_->setMaximum(maximum);
+    runOnThreadOf(bar_, [bar = bar_, maximum] { bar->setRange(0, maximum); });
 }
 
-void ProgressBarSink::setPosition(int position) { bar_->setValue(position); }
+void ProgressBarSink::setPosition(int position) {
+    if (QThread::currentThread() == bar_->thread()) {
+        bar_->setValue(position);
+        return;
+    }
+    latest_->position = position;
+    if (latest_->updateWaiting.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        bar_,
+        [bar = bar_, latest = latest_] {
+            // Cleared first: a position stored after the read below posts an update of its own.
+            latest->updateWaiting = false;
+            bar->setValue(latest->position);
+        },
+        Qt::QueuedConnection);
+}
 
-int ProgressBarSink::position() const { return bar_->value(); }
-
-void ProgressBarSink::setVisible(bool visible) { bar_->setVisible(visible); }
+void ProgressBarSink::setVisible(bool visible) {
+    runOnThreadOf(bar_, [bar = bar_, visible] { bar->setVisible(visible); });
+}
 
 ApplicationCursor::~ApplicationCursor() { setBusy(false); }
 
 void ApplicationCursor::setBusy(bool busy) {
-    if (busy == busy_)
+    if (busy_.exchange(busy) == busy)
         return;
-    busy_ = busy;
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    runOnThreadOf(qApp, [busy] {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 } // namespace garvina

@@ -2,32 +2,42 @@
 
 #include "run/RunInterfaces.h"
 
+#include <atomic>
+#include <memory>
+
 class QProgressBar;
 
 namespace garvina {
 
-// A run's progress on a progress bar.
+// A run's progress on a progress bar. Called from another thread than the bar's, it changes the
+// bar on the bar's thread; positions then coalesce: the bar shows the latest one, and at most
+// one update waits there.
 class ProgressBarSink : public ProgressSink {
 public:
-    explicit ProgressBarSink(QProgressBar* bar = nullptr) : bar_(bar) {}
+    explicit ProgressBarSink(QProgressBar* bar = nullptr);
     void setBar(QProgressBar* bar) { bar_ = bar; }
     void setMaximum(int maximum) override;
     void setPosition(int position) override;
-    int position() const override;
     void setVisible(bool visible) override;
 
 private:
+    struct LatestPosition {
+        std::atomic<int> position{0};
+        std::atomic<bool> updateWaiting{false};
+    };
+
     QProgressBar* bar_;
+    std::shared_ptr<LatestPosition> latest_;
 };
 
-// The hour-glass over every window of the program while a run works.
+// The hour-glass over every window of the program while a run works; set from any thread.
 class ApplicationCursor : public BusyCursor {
 public:
     ~ApplicationCursor() override;
     void setBusy(bool busy) override;
 
 private:
-    bool busy_ = false;
+    std::atomic<bool> busy_{false};
 };
 
 } // namespace garvina

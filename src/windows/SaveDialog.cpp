@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <utility>
+
 namespace garvina {
 
 namespace {
@@ -42,7 +44,9 @@ bool SaveDialog::execute(QWidget* parent) {
     return true;
 }
 
-void setSaveAnswerer(SaveAnswerer installed) { answerer() = std::move(installed); }
+SaveAnswerer installSaveAnswerer(SaveAnswerer installed) {
+    return std::exchange(answerer(), std::move(installed));
+}
 
 QStringList nameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');

@@ -36,18 +36,11 @@ struct SaveRequest {
     QString offeredName;
 };
 
-// Returns the chosen name, or nothing for a cancel. An empty answerer restores the real dialog.
+// Returns the chosen name, or nothing for a cancel, in place of the real dialog.
 using SaveAnswerer = std::function<std::optional<QString>(const SaveRequest&)>;
-void setSaveAnswerer(SaveAnswerer answerer);
-
-// For tests: while it lives, every save dialog is answered by `answerer`.
-class ScopedSaveAnswerer {
-public:
-    explicit ScopedSaveAnswerer(SaveAnswerer answerer) { setSaveAnswerer(std::move(answerer)); }
-    ~ScopedSaveAnswerer() { setSaveAnswerer({}); }
-    ScopedSaveAnswerer(const ScopedSaveAnswerer&) = delete;
-    ScopedSaveAnswerer& operator=(const ScopedSaveAnswerer&) = delete;
-};
+// Makes `answerer` answer every save dialog (an empty one: the real dialog again); returns the
+// one it replaces, for the caller to put back.
+SaveAnswerer installSaveAnswerer(SaveAnswerer answerer);
 
 // "Text Dosyası (*.txt)|*.txt|Tümü|*.a;*.b" as file-dialog name filters:
 // {"Text Dosyası (*.txt)", "Tümü (*.a *.b)"}.

@@ -23,8 +23,7 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QPixmap& pixmap
     return label;
 }
 
-QLabel* layoutPicture(QWidget* parent, int kindIndex) {
-    const ImportKind& kind = *importKind(kindIndex);
+QLabel* layoutPicture(QWidget* parent, const ImportKind& kind) {
     const PicturePlacement& place = kind.pictureAt;
     const SheetLayout layout =
         sheetLayout(kind, place.size, -place.position.x(), place.ownTabStrip);
@@ -45,42 +44,38 @@ TfFormat::TfFormat(QWidget* parent) : FixedDialog(QSize(497, 189), parent) {
     setObjectName(QStringLiteral("fFormat"));
 
     // Made first, so first in the focus order; the scroll box comes next.
-    bbtnKapat = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
-                              Picture::Door, QRect(408, 152, 75, 25));
-    sboxExcel = new QScrollArea(this);
-    sboxExcel->setObjectName(QStringLiteral("sboxExcel"));
-    sboxExcel->setGeometry(8, 8, 481, 121);
-    sboxExcel->setFocusPolicy(Qt::StrongFocus);
-    whiteArea(sboxExcel->viewport());
+    closeButton_ = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
+                                 Picture::Door, QRect(408, 152, 75, 25));
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("sboxExcel"));
+    scrollBox_->setGeometry(8, 8, 481, 121);
+    scrollBox_->setFocusPolicy(Qt::StrongFocus);
+    whiteArea(scrollBox_->viewport());
     QWidget* pictures = whiteArea(new QWidget);
-    imgExcelCari = layoutPicture(pictures, 0);
-    imgExcelStok = layoutPicture(pictures, 1);
-    imgExcelIscilik = layoutPicture(pictures, 2);
-    imgExcelArac = layoutPicture(pictures, 3);
-    imgExcelFiyatAktar = layoutPicture(pictures, 4);
-    imgSayfa1 = pictureLabel(pictures, QStringLiteral("imgSayfa1"), drawSheetTabs(QSize(320, 17)),
-                             QPoint(0, 83));
-    sboxExcel->setWidget(pictures);
+    for (const ImportKind& kind : importKinds()) {
+        layoutPictures_ += layoutPicture(pictures, kind);
+        if (kind.pictureAt.ownTabStrip)
+            ownTabStripPictures_ += layoutPictures_.back();
+    }
+    sheetTabs_ = pictureLabel(pictures, QStringLiteral("imgSayfa1"), drawSheetTabs(QSize(320, 17)),
+                              QPoint(0, 83));
+    scrollBox_->setWidget(pictures);
 
-    Label1 = textLabel(
+    formatNote_ = textLabel(
         this, QStringLiteral("Label1"),
         QStringLiteral("* Excel Tablosundaki Veriler Sayfa1 de Yukarıdaki Formatta Olmalıdır."),
         QPoint(8, 134), clNavy, true);
-    lblTelefon = textLabel(this, QStringLiteral("lblTelefon"),
+    phoneNote_ = textLabel(this, QStringLiteral("lblTelefon"),
                            QStringLiteral("** Telefon,Faks Numaralarında Alan Kodu Yazılmalıdır."),
                            QPoint(8, 153), clNavy, true);
-    connect(bbtnKapat, &QPushButton::clicked, this, &TfFormat::bbtnKapatClick);
+    connect(closeButton_, &QPushButton::clicked, this, &TfFormat::bbtnKapatClick);
     fitScrollRange();
 }
 
 void TfFormat::bbtnKapatClick() { close(); }
 
-QList<QLabel*> TfFormat::layoutPictures() const {
-    return {imgExcelCari, imgExcelStok, imgExcelIscilik, imgExcelArac, imgExcelFiyatAktar};
-}
-
 void TfFormat::fitScrollRange() {
-    QWidget* pictures = sboxExcel->widget();
+    QWidget* pictures = scrollBox_->widget();
     QSize extent(0, 0);
     for (auto* child : pictures->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isHidden())
@@ -99,12 +94,13 @@ void TfFormat::closeEvent(QCloseEvent* event) {
 void TfFormat::FormClose() { setAttribute(Qt::WA_DeleteOnClose); }
 
 void ImageGoster(TfFormat& form, const QString& name) {
-    for (QLabel* picture : form.layoutPictures())
+    for (QLabel* picture : form.layoutPictures_)
         picture->hide();
     if (auto* chosen = form.findChild<QWidget*>(name))
         chosen->show();
-    if (!form.imgExcelFiyatAktar->isHidden())
-        form.imgSayfa1->hide();
+    for (QLabel* picture : form.ownTabStripPictures_)
+        if (!picture->isHidden())
+            form.sheetTabs_->hide();
     form.fitScrollRange();
 }
 

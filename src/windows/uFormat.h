@@ -17,32 +17,31 @@ class TfFormat : public FixedDialog {
 public:
     explicit TfFormat(QWidget* parent = nullptr);
 
-    void bbtnKapatClick();
-    // The five layout pictures in the order of the import kinds (not the sheet-tab strip).
-    QList<QLabel*> layoutPictures() const;
-    // The scroll box's range follows the pictures that are visible.
-    void fitScrollRange();
-
-    QScrollArea* sboxExcel;
-    QLabel* Label1;
-    QLabel* lblTelefon;
-    QPushButton* bbtnKapat;
-    QLabel* imgExcelCari;
-    QLabel* imgExcelStok;
-    QLabel* imgExcelIscilik;
-    QLabel* imgExcelArac;
-    QLabel* imgExcelFiyatAktar;
-    QLabel* imgSayfa1;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    void bbtnKapatClick();
+
 private:
+    friend void ImageGoster(TfFormat& form, const QString& name);
+
     void FormClose();
+    // The scroll box's range follows the pictures that are visible.
+    void fitScrollRange();
+
+    QScrollArea* scrollBox_;             // sboxExcel
+    QList<QLabel*> layoutPictures_;      // imgExcelCari … imgExcelFiyatAktar, by import kind
+    QList<QLabel*> ownTabStripPictures_; // those that carry a sheet-tab strip of their own
+    QLabel* sheetTabs_;                  // imgSayfa1
+    QLabel* formatNote_;                 // Label1
+    QLabel* phoneNote_;                  // lblTelefon
+    QPushButton* closeButton_;           // bbtnKapat
 };
 
-// Shows the layout picture of that component name alone; the sheet-tab strip is hidden while
-// the price picture shows.
+// Shows the layout picture of that component name alone; the sheet-tab strip is hidden while a
+// picture with a strip of its own (the price one) shows. The import window's operation on the
+// format window it has opened.
 void ImageGoster(TfFormat& form, const QString& name);
 
 // A new format window for import kind 0-4, captioned "  <the kind's entry> Excel Formatı" and

@@ -1,10 +1,11 @@
 #include "uSonuc.h"
 
 #include "Controls.h"
-#include "DialogFont.h"
 #include "Error.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
+#include "TurkishMarks.h"
+#include "WindowThread.h"
 #include "run/FailureList.h"
 
 #include <QDir>
@@ -13,19 +14,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 namespace garvina {
 
 namespace {
-
-class FixedHeightItems : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), dialogLineHeight};
-    }
-};
 
 // The result window is used with the normal cursor, whatever the run has set.
 class NormalCursor {
@@ -52,61 +44,71 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     setObjectName(QStringLiteral("fSonuc"));
     setWindowTitle(QStringLiteral("Aktarım Sonucu"));
 
-    lblAciklama = textLabel(this, QStringLiteral("lblAciklama"),
-                            QStringLiteral("Aktarılamayan Kayıtların CARI KOD ' ları :"),
-                            QPoint(16, 8), clRed, true);
-    lboxAktarilmayanlar = new QListWidget(this);
-    lboxAktarilmayanlar->setObjectName(QStringLiteral("lboxAktarilmayanlar"));
-    lboxAktarilmayanlar->setGeometry(16, 24, 281, 105);
-    lboxAktarilmayanlar->setSelectionMode(QAbstractItemView::SingleSelection);
-    lboxAktarilmayanlar->setSortingEnabled(false);
-    lboxAktarilmayanlar->setUniformItemSizes(true);
-    lboxAktarilmayanlar->setItemDelegate(new FixedHeightItems(lboxAktarilmayanlar));
-    Label2 = textLabel(this, QStringLiteral("Label2"),
-                       QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı :"), QPoint(17, 136),
-                       clGreen, true);
-    lblAdet = textLabel(this, QStringLiteral("lblAdet"), QStringLiteral("0"), QPoint(205, 138),
-                        clGreen, true);
-    bbtnYardim = pictureButton(this, QStringLiteral("bbtnYardim"), QStringLiteral("&Yardım"),
-                               Picture::Help, QRect(64, 160, 75, 25));
-    bbtnSakla = pictureButton(this, QStringLiteral("bbtnSakla"), QStringLiteral("&Sakla"),
-                              Picture::Save, QRect(144, 160, 75, 25));
-    bbtnKapat = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
-                              Picture::Door, QRect(224, 160, 75, 25));
-    sdSonuc = new SaveDialog(QStringLiteral("sdSonuc"),
-                             QStringLiteral("Text Dosyası (*.txt)|*.txt"), this);
+    headerLabel_ = textLabel(this, QStringLiteral("lblAciklama"),
+                             QStringLiteral("Aktarılamayan Kayıtların CARI KOD ' ları :"),
+                             QPoint(16, 8), clRed, true);
+    failureList_ = new QListWidget(this);
+    failureList_->setObjectName(QStringLiteral("lboxAktarilmayanlar"));
+    failureList_->setGeometry(16, 24, 281, 105);
+    failureList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    failureList_->setSortingEnabled(false);
+    failureList_->setUniformItemSizes(true);
+    keepMarksInItems(failureList_);
+    countCaption_ = textLabel(this, QStringLiteral("Label2"),
+                              QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı :"), QPoint(17, 136),
+                              clGreen, true);
+    countLabel_ = textLabel(this, QStringLiteral("lblAdet"), QStringLiteral("0"), QPoint(205, 138),
+                            clGreen, true);
+    helpButton_ = pictureButton(this, QStringLiteral("bbtnYardim"), QStringLiteral("&Yardım"),
+                                Picture::Help, QRect(64, 160, 75, 25));
+    saveButton_ = pictureButton(this, QStringLiteral("bbtnSakla"), QStringLiteral("&Sakla"),
+                                Picture::Save, QRect(144, 160, 75, 25));
+    closeButton_ = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
+                                 Picture::Door, QRect(224, 160, 75, 25));
+    saveDialog_ = new SaveDialog(QStringLiteral("sdSonuc"),
+                                 QStringLiteral("Text Dosyası (*.txt)|*.txt"), this);
 
-    setTabOrder(lboxAktarilmayanlar, bbtnKapat);
-    setTabOrder(bbtnKapat, bbtnYardim);
-    setTabOrder(bbtnYardim, bbtnSakla);
+    setTabOrder(failureList_, closeButton_);
+    setTabOrder(closeButton_, helpButton_);
+    setTabOrder(helpButton_, saveButton_);
 
-    connect(bbtnYardim, &QPushButton::clicked, this, &TfSonuc::bbtnYardimClick);
-    connect(bbtnSakla, &QPushButton::clicked, this, &TfSonuc::bbtnSaklaClick);
-    connect(bbtnKapat, &QPushButton::clicked, this, &TfSonuc::bbtnKapatClick);
+    connect(helpButton_, &QPushButton::clicked, this, &TfSonuc::bbtnYardimClick);
+    connect(saveButton_, &QPushButton::clicked, this, &TfSonuc::bbtnSaklaClick);
+    connect(closeButton_, &QPushButton::clicked, this, &TfSonuc::bbtnKapatClick);
 }
 
-void TfSonuc::clearLines() { lboxAktarilmayanlar->clear(); }
+void TfSonuc::clearLines() {
+    runOnThreadOf(this, [this] { failureList_->clear(); });
+}
 
 void TfSonuc::addLine(const QString& line, const QString& reason) {
-    auto* item = new QListWidgetItem(line, lboxAktarilmayanlar);
-    item->setToolTip(reason);
+    runOnThreadOf(this, [this, line, reason] {
+        auto* item = new QListWidgetItem(line, failureList_);
+        item->setToolTip(reason);
+    });
 }
 
-void TfSonuc::setHeader(const QString& header) { setLabelText(lblAciklama, header); }
+void TfSonuc::setHeader(const QString& header) {
+    runOnThreadOf(this, [this, header] { setLabelText(headerLabel_, header); });
+}
 
-void TfSonuc::setCount(int count) { setLabelText(lblAdet, QString::number(count)); }
+void TfSonuc::setCount(int count) {
+    runOnThreadOf(this, [this, count] { setLabelText(countLabel_, QString::number(count)); });
+}
 
 void TfSonuc::showModal() {
-    const NormalCursor normal;
-    exec();
+    runOnThreadOfAndWait(this, [this] {
+        const NormalCursor normal;
+        exec();
+    });
 }
 
 void TfSonuc::bbtnYardimClick() { showInformation(this, resultHelpText()); }
 
 void TfSonuc::bbtnSaklaClick() {
-    if (lboxAktarilmayanlar->count() == 0 || !sdSonuc->execute(this))
+    if (failureList_->count() == 0 || !saveDialog_->execute(this))
         return;
-    const QString fileName = failureListFileName(sdSonuc->fileName());
+    const QString fileName = failureListFileName(saveDialog_->fileName());
     if (QFileInfo::exists(fileName) &&
         !confirm(this, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
                            .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()))))
@@ -122,8 +124,8 @@ void TfSonuc::bbtnKapatClick() { close(); }
 
 QStringList TfSonuc::lines() const {
     QStringList texts;
-    for (int row = 0; row < lboxAktarilmayanlar->count(); ++row)
-        texts += lboxAktarilmayanlar->item(row)->text();
+    for (int row = 0; row < failureList_->count(); ++row)
+        texts += failureList_->item(row)->text();
     return texts;
 }
 

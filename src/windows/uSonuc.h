@@ -11,7 +11,9 @@ namespace garvina {
 
 class SaveDialog;
 
-// The result window: created once, hidden, and filled and shown by every run.
+// The result window: created once, hidden, and filled and shown by every run. The run may call
+// it from another thread: each call is then carried out on the window's thread, in the order
+// made, and showModal() returns once the user has closed the window.
 class TfSonuc : public FixedDialog, public ResultList {
     Q_OBJECT
 public:
@@ -24,21 +26,22 @@ public:
     // Modal, with the normal cursor even while a run's busy cursor is set.
     void showModal() override;
 
+private slots:
     void bbtnYardimClick();
     void bbtnSaklaClick();
     void bbtnKapatClick();
 
-    QLabel* lblAciklama;
-    QListWidget* lboxAktarilmayanlar;
-    QLabel* Label2;
-    QLabel* lblAdet;
-    QPushButton* bbtnYardim;
-    QPushButton* bbtnSakla;
-    QPushButton* bbtnKapat;
-    SaveDialog* sdSonuc;
-
 private:
     QStringList lines() const;
+
+    QLabel* headerLabel_;      // lblAciklama
+    QListWidget* failureList_; // lboxAktarilmayanlar
+    QLabel* countCaption_;     // Label2
+    QLabel* countLabel_;       // lblAdet
+    QPushButton* helpButton_;  // bbtnYardim
+    QPushButton* saveButton_;  // bbtnSakla
+    QPushButton* closeButton_; // bbtnKapat
+    SaveDialog* saveDialog_;   // sdSonuc
 };
 
 // The text of "&Yardım": five lines, each separated by a CR alone.

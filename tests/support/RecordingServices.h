@@ -11,7 +11,6 @@ class RecordingProgress : public ProgressSink {
 public:
     void setMaximum(int value) override { maximum = value; }
     void setPosition(int value) override { current = value; }
-    int position() const override { return current; }
     void setVisible(bool value) override { visible = value; }
 
     int maximum = -1;

@@ -1,15 +1,26 @@
 #pragma once
 
+#include "Answerers.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
 class QFont;
-class QWidget;
 
 namespace garvina::testing {
+
+// The control of `window` by its documented name; the test stops where there is none.
+template <typename Widget = QWidget>
+Widget* child(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no %s", qPrintable(window.objectName()), name);
+    return found;
+}
 
 // Where a caption of the window does not fit its control, or a label runs into another
 // control or out of its parent: one description per problem, empty when all fit.

@@ -14,12 +14,15 @@
 #include <memory>
 
 using namespace garvina;
+using garvina::testing::child;
 using garvina::testing::whenModal;
 
 namespace {
 
 const QStringList pictureNames = {"imgExcelCari", "imgExcelStok", "imgExcelIscilik", "imgExcelArac",
                                   "imgExcelFiyatAktar"};
+
+QScrollArea* scrollBox(const TfFormat& form) { return child<QScrollArea>(form, "sboxExcel"); }
 
 std::unique_ptr<TfFormat> opened(int kind) {
     return std::unique_ptr<TfFormat>(openFormatWindow(kind));
@@ -28,7 +31,7 @@ std::unique_ptr<TfFormat> opened(int kind) {
 QStringList visiblePictures(const TfFormat& form) {
     QStringList names;
     for (const QString& name : pictureNames + QStringList{"imgSayfa1"}) {
-        if (form.findChild<QLabel*>(name)->isVisibleTo(form.sboxExcel))
+        if (form.findChild<QLabel*>(name)->isVisibleTo(scrollBox(form)))
             names += name;
     }
     return names;
@@ -75,24 +78,23 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(
             !(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(form.findChild<QScrollArea*>("sboxExcel"), form.sboxExcel);
-        QCOMPARE(form.sboxExcel->geometry(), QRect(8, 8, 481, 121));
-        QCOMPARE(form.sboxExcel->viewport()->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(form.sboxExcel->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(form.sboxExcel->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(form.findChild<QPushButton*>("bbtnKapat"), form.bbtnKapat);
-        QCOMPARE(form.bbtnKapat->geometry(), QRect(408, 152, 75, 25));
-        QCOMPARE(form.bbtnKapat->text(), QStringLiteral("&Kapat"));
-        QVERIFY(!form.bbtnKapat->autoDefault());
-        QVERIFY(!form.bbtnKapat->icon().isNull());
-        QCOMPARE(form.Label1->pos(), QPoint(8, 134));
-        QCOMPARE(form.Label1->text(),
+        QCOMPARE(scrollBox(form)->geometry(), QRect(8, 8, 481, 121));
+        QCOMPARE(scrollBox(form)->viewport()->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(scrollBox(form)->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(scrollBox(form)->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(child<QPushButton>(form, "bbtnKapat")->geometry(), QRect(408, 152, 75, 25));
+        QCOMPARE(child<QPushButton>(form, "bbtnKapat")->text(), QStringLiteral("&Kapat"));
+        QVERIFY(!child<QPushButton>(form, "bbtnKapat")->autoDefault());
+        QVERIFY(!child<QPushButton>(form, "bbtnKapat")->icon().isNull());
+        QCOMPARE(child<QLabel>(form, "Label1")->pos(), QPoint(8, 134));
+        QCOMPARE(child<QLabel>(form, "Label1")->text(),
                  QStringLiteral(
                      "* Excel Tablosundaki Veriler Sayfa1 de Yukarıdaki Formatta Olmalıdır."));
-        QCOMPARE(form.lblTelefon->pos(), QPoint(8, 153));
-        QCOMPARE(form.lblTelefon->text(),
+        QCOMPARE(child<QLabel>(form, "lblTelefon")->pos(), QPoint(8, 153));
+        QCOMPARE(child<QLabel>(form, "lblTelefon")->text(),
                  QStringLiteral("** Telefon,Faks Numaralarında Alan Kodu Yazılmalıdır."));
-        for (QLabel* label : {form.Label1, form.lblTelefon}) {
+        for (const char* name : {"Label1", "lblTelefon"}) {
+            auto* label = child<QLabel>(form, name);
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
             QVERIFY(label->font().bold());
         }
@@ -107,11 +109,11 @@ private slots:
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.bbtnKapat);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "bbtnKapat"));
         QTest::keyClick(&form, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.sboxExcel);
+        QCOMPARE(QApplication::focusWidget(), scrollBox(form));
         QTest::keyClick(&form, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.bbtnKapat);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "bbtnKapat"));
     }
 
     void pictures_data() {
@@ -130,7 +132,7 @@ private slots:
         TfFormat form;
         auto* picture = form.findChild<QLabel*>(name);
         QVERIFY(picture);
-        QCOMPARE(picture->parentWidget(), form.sboxExcel->widget());
+        QCOMPARE(picture->parentWidget(), scrollBox(form)->widget());
         QCOMPARE(picture->geometry(), geometry);
         QCOMPARE(picture->pixmap().size(), geometry.size());
         QVERIFY(!picture->isHidden()); // all visible until a picture is chosen
@@ -166,14 +168,14 @@ private slots:
         const auto form = opened(kind);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        const QRect picture = form->layoutPictures().at(kind)->geometry();
-        QScrollBar* across = form->sboxExcel->horizontalScrollBar();
+        const QRect picture = child<QLabel>(*form, qPrintable(pictureNames.at(kind)))->geometry();
+        QScrollBar* across = scrollBox(*form)->horizontalScrollBar();
         QVERIFY(across->isVisible());
-        QCOMPARE(across->maximum() + form->sboxExcel->viewport()->width(),
+        QCOMPARE(across->maximum() + scrollBox(*form)->viewport()->width(),
                  picture.x() + picture.width());
         // nothing needs scrolling down: the strip and the picture show whole
-        QVERIFY(!form->sboxExcel->verticalScrollBar()->isVisible());
-        QVERIFY(form->sboxExcel->viewport()->height() >= (kind == 4 ? 86 : 100));
+        QVERIFY(!scrollBox(*form)->verticalScrollBar()->isVisible());
+        QVERIFY(scrollBox(*form)->viewport()->height() >= (kind == 4 ? 86 : 100));
         testing::saveScreenshot(*form, QStringLiteral("format-%1").arg(kind));
         across->setValue(across->maximum());
         testing::saveScreenshot(*form, QStringLiteral("format-%1-right").arg(kind));
@@ -191,7 +193,7 @@ private slots:
             QTest::keyClick(form, Qt::Key_Escape); // no cancel button: Esc does not close
             QVERIFY(form->isVisible());
             if (byButton)
-                form->bbtnKapat->click();
+                child<QPushButton>(*form, "bbtnKapat")->click();
             else
                 form->close();
         });
@@ -203,11 +205,11 @@ private slots:
     void enterPressesTheFocusedButton() {
         QPointer<TfFormat> form = openFormatWindow(0);
         whenModal([&] {
-            form->sboxExcel->setFocus();
-            QTest::keyClick(form->sboxExcel, Qt::Key_Return);
+            scrollBox(*form)->setFocus();
+            QTest::keyClick(scrollBox(*form), Qt::Key_Return);
             QVERIFY(form->isVisible());
-            form->bbtnKapat->setFocus();
-            QTest::keyClick(form->bbtnKapat, Qt::Key_Return);
+            child<QPushButton>(*form, "bbtnKapat")->setFocus();
+            QTest::keyClick(child<QPushButton>(*form, "bbtnKapat"), Qt::Key_Return);
         });
         form->exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

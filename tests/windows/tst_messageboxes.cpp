@@ -1,5 +1,5 @@
+#include "Answerers.h"
 #include "DialogFont.h"
-#include "MessageBoxes.h"
 #include "WindowTesting.h"
 #include "uSonuc.h"
 
@@ -60,6 +60,7 @@ class TestMessageBoxes : public QObject {
     Q_OBJECT
 
 private slots:
+    // A display name, were one set, is not the plain box's title.
     void initTestCase() {
         QApplication::setApplicationDisplayName(QStringLiteral("garvina-aktar"));
         useDialogFont(*qApp);
@@ -74,7 +75,7 @@ private slots:
         QTest::newRow("information") << BoxKind::Information << "Bilgi" << QStringList{"Tamam"};
         QTest::newRow("confirmation")
             << BoxKind::Confirmation << "Onay" << QStringList{"&Evet", "&Hayır"};
-        QTest::newRow("plain") << BoxKind::Plain << "garvina-aktar" << QStringList{"Tamam"};
+        QTest::newRow("plain") << BoxKind::Plain << "Veri Aktarımı" << QStringList{"Tamam"};
     }
     void recorded() {
         QFETCH(BoxKind, kind);
@@ -116,7 +117,7 @@ private slots:
         QTest::newRow("information")
             << BoxKind::Information << "Bilgi" << QMessageBox::Information << QStringList{"Tamam"};
         QTest::newRow("plain, no icon")
-            << BoxKind::Plain << "garvina-aktar" << QMessageBox::NoIcon << QStringList{"Tamam"};
+            << BoxKind::Plain << "Veri Aktarımı" << QMessageBox::NoIcon << QStringList{"Tamam"};
     }
     void realBoxes() {
         QFETCH(BoxKind, kind);
@@ -158,7 +159,7 @@ private slots:
         TfSonuc form;
         RealBox seen;
         answerRealBox(seen, QStringLiteral("Tamam"));
-        form.bbtnYardim->click();
+        testing::child<QPushButton>(form, "bbtnYardim")->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.title, QStringLiteral("Bilgi"));
         QCOMPARE(seen.format, Qt::PlainText);

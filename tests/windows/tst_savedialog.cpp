@@ -1,4 +1,4 @@
-#include "SaveDialog.h"
+#include "Answerers.h"
 #include "WindowTesting.h"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
+#include "Answerers.h"
 #include "DialogFont.h"
-#include "MessageBoxes.h"
-#include "SaveDialog.h"
 #include "WindowTesting.h"
 #include "run/FailureList.h"
 #include "uSonuc.h"
@@ -14,8 +13,14 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace garvina;
+using garvina::testing::child;
 using garvina::testing::whenModal;
 
 namespace {
@@ -28,10 +33,14 @@ void fillRun(TfSonuc& form, const QStringList& lines, const QString& header, int
     form.setCount(count);
 }
 
+QListWidget* failureList(const TfSonuc& form) {
+    return child<QListWidget>(form, "lboxAktarilmayanlar");
+}
+
 QStringList listed(const TfSonuc& form) {
     QStringList lines;
-    for (int row = 0; row < form.lboxAktarilmayanlar->count(); ++row)
-        lines += form.lboxAktarilmayanlar->item(row)->text();
+    for (int row = 0; row < failureList(form)->count(); ++row)
+        lines += failureList(form)->item(row)->text();
     return lines;
 }
 
@@ -86,17 +95,11 @@ private slots:
             QCOMPARE(control->height(), 13);
     }
 
-    void membersAreTheNamedComponents() {
+    void saveDialogComponent() {
         TfSonuc form;
-        QCOMPARE(form.findChild<QLabel*>("lblAciklama"), form.lblAciklama);
-        QCOMPARE(form.findChild<QListWidget*>("lboxAktarilmayanlar"), form.lboxAktarilmayanlar);
-        QCOMPARE(form.findChild<QLabel*>("Label2"), form.Label2);
-        QCOMPARE(form.findChild<QLabel*>("lblAdet"), form.lblAdet);
-        QCOMPARE(form.findChild<QPushButton*>("bbtnYardim"), form.bbtnYardim);
-        QCOMPARE(form.findChild<QPushButton*>("bbtnSakla"), form.bbtnSakla);
-        QCOMPARE(form.findChild<QPushButton*>("bbtnKapat"), form.bbtnKapat);
-        QCOMPARE(form.findChild<SaveDialog*>("sdSonuc"), form.sdSonuc);
-        QCOMPARE(form.sdSonuc->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt"));
+        auto* dialog = form.findChild<SaveDialog*>("sdSonuc");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt"));
     }
 
     void labels_data() {
@@ -167,12 +170,12 @@ private slots:
 
     void focusOrder() {
         TfSonuc form;
-        QCOMPARE(focusChainFrom(form.lboxAktarilmayanlar),
+        QCOMPARE(focusChainFrom(failureList(form)),
                  QStringList({"lboxAktarilmayanlar", "bbtnKapat", "bbtnYardim", "bbtnSakla"}));
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.lboxAktarilmayanlar);
+        QCOMPARE(QApplication::focusWidget(), failureList(form));
     }
 
     void captionsFit_data() {
@@ -200,25 +203,24 @@ private slots:
         fillRun(form, {QStringLiteral("1-->GRV--01010")},
                 QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"), 7);
         QCOMPARE(listed(form), QStringList{QStringLiteral("1-->GRV--01010")});
-        QCOMPARE(form.lblAciklama->text(),
+        QCOMPARE(child<QLabel>(form, "lblAciklama")->text(),
                  QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
-        QCOMPARE(form.lblAdet->text(), QStringLiteral("7"));
+        QCOMPARE(child<QLabel>(form, "lblAdet")->text(), QStringLiteral("7"));
     }
 
     void reasonIsTheLinesTooltip() {
         TfSonuc form;
         form.addLine(QStringLiteral("1-->C0001"), QStringLiteral("UNIQUE constraint failed"));
         form.addLine(QStringLiteral("2-->C0002"), QString());
-        QCOMPARE(form.lboxAktarilmayanlar->item(0)->toolTip(),
-                 QStringLiteral("UNIQUE constraint failed"));
-        QCOMPARE(form.lboxAktarilmayanlar->item(1)->toolTip(), QString());
-        QCOMPARE(form.lboxAktarilmayanlar->sizeHintForRow(0), 13);
+        QCOMPARE(failureList(form)->item(0)->toolTip(), QStringLiteral("UNIQUE constraint failed"));
+        QCOMPARE(failureList(form)->item(1)->toolTip(), QString());
+        QCOMPARE(failureList(form)->sizeHintForRow(0), 13);
     }
 
     void helpBox() {
         TfSonuc form;
         BoxRecorder boxes;
-        form.bbtnYardim->click();
+        child<QPushButton>(form, "bbtnYardim")->click();
         QCOMPARE(boxes.boxes.size(), 1u);
         const ShownBox& box = boxes.boxes.front();
         QCOMPARE(box.kind, BoxKind::Information);
@@ -277,7 +279,7 @@ private slots:
         BoxRecorder boxes(overwrite ? BoxAnswer::Yes : BoxAnswer::No);
         ScopedSaveAnswerer answer([&](const SaveRequest&) { return dir.filePath(chosen); });
 
-        form.bbtnSakla->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
 
         QCOMPARE(boxes.boxes.size(), asked ? 1u : 0u);
         if (asked) {
@@ -298,8 +300,8 @@ private slots:
         else
             QCOMPARE(contentOf(dir.filePath(existing)), QByteArray("eski"));
         QCOMPARE(listed(form), threeLines);
-        QCOMPARE(form.lblAciklama->text(), header);
-        QCOMPARE(form.lblAdet->text(), QStringLiteral("4"));
+        QCOMPARE(child<QLabel>(form, "lblAciklama")->text(), header);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->text(), QStringLiteral("4"));
         QVERIFY(form.isVisible());
     }
 
@@ -315,8 +317,8 @@ private slots:
             return std::optional<QString>(QDir(folder.path()).filePath(QStringLiteral("rapor")));
         });
         BoxRecorder boxes;
-        form.bbtnSakla->click();
-        form.bbtnSakla->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
         QCOMPARE(offered, QStringList({QString(), QDir(folder.path()).filePath("rapor")}));
         QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt")));
     }
@@ -327,7 +329,7 @@ private slots:
         fillRun(form, threeLines, QString(), 0);
         BoxRecorder boxes;
         ScopedSaveAnswerer answer([](const SaveRequest&) { return std::nullopt; });
-        form.bbtnSakla->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
         QVERIFY(boxes.boxes.empty());
         QVERIFY(QDir(folder.path()).isEmpty());
     }
@@ -341,7 +343,7 @@ private slots:
             ++dialogs;
             return std::optional<QString>(QStringLiteral("rapor"));
         });
-        form.bbtnSakla->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
         QCOMPARE(dialogs, 0);
         QVERIFY(boxes.boxes.empty());
         QVERIFY(!QFile::exists(QStringLiteral("rapor.txt")));
@@ -355,7 +357,7 @@ private slots:
         form.show();
         BoxRecorder boxes;
         ScopedSaveAnswerer answer([&](const SaveRequest&) { return chosen; });
-        form.bbtnSakla->click();
+        child<QPushButton>(form, "bbtnSakla")->click();
         QCOMPARE(boxes.boxes.size(), 1u);
         const ShownBox& box = boxes.boxes.front();
         QCOMPARE(box.kind, BoxKind::Error);
@@ -385,19 +387,19 @@ private slots:
             QVERIFY(form.isVisible());
             QCOMPARE(QApplication::activeModalWidget(), &form);
             QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
-            form.lboxAktarilmayanlar->setFocus();
-            QTest::keyClick(form.lboxAktarilmayanlar, Qt::Key_Escape);
-            QTest::keyClick(form.lboxAktarilmayanlar, Qt::Key_Return);
+            failureList(form)->setFocus();
+            QTest::keyClick(failureList(form), Qt::Key_Escape);
+            QTest::keyClick(failureList(form), Qt::Key_Return);
             QTest::keyClick(&form, Qt::Key_Escape);
             QVERIFY(form.isVisible());
             QVERIFY(boxes.boxes.empty());
-            form.bbtnYardim->setFocus();
-            QTest::keyClick(form.bbtnYardim, Qt::Key_Return);
+            child<QPushButton>(form, "bbtnYardim")->setFocus();
+            QTest::keyClick(child<QPushButton>(form, "bbtnYardim"), Qt::Key_Return);
             QCOMPARE(boxes.boxes.size(), 1u);
             QCOMPARE(boxes.boxes.front().title, QStringLiteral("Bilgi"));
             checked = true;
             if (byButton)
-                form.bbtnKapat->click();
+                child<QPushButton>(form, "bbtnKapat")->click();
             else
                 form.close();
         });
@@ -409,6 +411,45 @@ private slots:
         QCOMPARE(listed(form), threeLines);
     }
 
+    // A run on a thread of its own fills the window and shows it: each call is carried out on
+    // the window's thread, and the run waits until the user has closed the window.
+    void filledAndShownFromAnotherThread() {
+        TfSonuc form;
+        fillRun(form, {QStringLiteral("eski")}, QString(), 1);
+        std::atomic<bool> returned = false;
+        QStringList linesShown;
+        QString countShown;
+        bool returnedWhileShown = true;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!form.isVisible())
+                return;
+            watch.stop();
+            linesShown = listed(form);
+            countShown = child<QLabel>(form, "lblAdet")->text();
+            returnedWhileShown = returned;
+            child<QPushButton>(form, "bbtnKapat")->click();
+        });
+        watch.start();
+        bool otherThread = false;
+        std::thread run([&] {
+            otherThread = QThread::currentThread() != form.thread();
+            fillRun(form, threeLines, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"),
+                    2);
+            form.showModal();
+            returned = true;
+        });
+        QTRY_VERIFY(returned);
+        run.join();
+        QVERIFY(otherThread);
+        QCOMPARE(linesShown, threeLines);
+        QCOMPARE(countShown, QStringLiteral("2"));
+        QVERIFY(!returnedWhileShown);
+        QVERIFY(form.isHidden());
+        QCOMPARE(failureList(form)->item(0)->toolTip(), QStringLiteral("reason of 1-->C0001"));
+    }
+
     void screenshot() {
         TfSonuc form;
         fillRun(form,
@@ -418,7 +459,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         testing::saveScreenshot(form, QStringLiteral("sonuc"));
-        form.bbtnSakla->setEnabled(false);
+        child<QPushButton>(form, "bbtnSakla")->setEnabled(false);
         testing::saveScreenshot(form, QStringLiteral("sonuc-disabled"));
     }
 };

@@ -10,7 +10,6 @@ public:
     virtual ~ProgressSink() = default;
     virtual void setMaximum(int maximum) = 0;
     virtual void setPosition(int position) = 0;
-    virtual int position() const = 0;
     virtual void setVisible(bool visible) = 0;
 };
 

@@ -1,0 +1,39 @@
+#include "TurkishMarks.h"
+
+#include "DialogFont.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
+namespace garvina {
+
+namespace {
+
+// The text stands on the item's bottom, where its descent ends; the room the line leaves
+// goes above it, to the marks, which the item's clip would cut in the middle.
+class MarkKeepingItems : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), dialogLineHeight};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment =
+            (option->displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignBottom;
+    }
+};
+
+} // namespace
+
+void keepMarksInItems(QAbstractItemView* view) {
+    view->setItemDelegate(new MarkKeepingItems(view));
+}
+
+void keepMarksInPopup(QComboBox* combo) { combo->setItemDelegate(new MarkKeepingItems(combo)); }
+
+} // namespace garvina

@@ -1,0 +1,19 @@
+#pragma once
+
+class QAbstractItemView;
+class QComboBox;
+
+namespace garvina {
+
+// The marks above Turkish capitals (the dot of "İ", the breve of "Ğ") rise above the ascent of
+// the dialog font's substitutes; an item as high as the font's line, with its text in the
+// middle, cuts them off.
+
+// Makes every item of `view` a label line high (dialogLineHeight), its text set low enough in
+// it for the marks to show.
+void keepMarksInItems(QAbstractItemView* view);
+
+// The same for the list that drops down from `combo`; the closed box needs nothing.
+void keepMarksInPopup(QComboBox* combo);
+
+} // namespace garvina

@@ -1,0 +1,105 @@
+#include "FileNameEdit.h"
+#include "WindowTesting.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace garvina;
+using garvina::testing::whenModal;
+
+namespace {
+
+struct SeenDialog {
+    bool seen = false;
+    QString folder;
+    QStringList selected;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+};
+
+// Looks at the browse dialog once it shows, then chooses `chosen` or, when it is empty, cancels.
+void answerBrowseDialog(SeenDialog& seen, const QString& chosen) {
+    whenModal([&seen, chosen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = {true, dialog->directory().absolutePath(), dialog->selectedFiles(),
+                dialog->nameFilters(), dialog->fileMode()};
+        if (chosen.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept"); // its own accept, which checks the name
+    });
+}
+
+} // namespace
+
+class TestFileNameEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Where the browse dialog opens: `typed` and the expected folder and selection are
+    // relative to a scratch folder holding "kaynak.xls"; "~" is the user's home folder.
+    void opensWhereTheTypedWorkbookIs_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("selected"); // empty: nothing but the folder
+        QTest::newRow("the workbook typed in") << "kaynak.xls"
+                                               << "."
+                                               << "kaynak.xls";
+        QTest::newRow("a missing workbook of an existing folder") << "yok.xls"
+                                                                  << "."
+                                                                  << "";
+        QTest::newRow("nothing typed") << ""
+                                       << "~"
+                                       << "";
+        QTest::newRow("a folder that does not exist") << "yok/kaynak.xls"
+                                                      << "~"
+                                                      << "";
+    }
+    void opensWhereTheTypedWorkbookIs() {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QString, selected);
+        QTemporaryDir scratch;
+        const QDir dir(scratch.path());
+        QFile(dir.filePath("kaynak.xls")).open(QIODevice::WriteOnly);
+        const QString expectedFolder = folder == u"~" ? QDir::homePath() : dir.absolutePath();
+        FileNameEdit field(QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
+        field.setFileName(typed.isEmpty() ? QString() : dir.filePath(typed));
+        SeenDialog seen;
+        answerBrowseDialog(seen, QString());
+        field.browseButton()->click();
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.folder, expectedFolder);
+        if (!selected.isEmpty())
+            QCOMPARE(seen.selected, QStringList{dir.filePath(selected)});
+        else
+            QVERIFY(seen.selected.isEmpty() || seen.selected == QStringList{expectedFolder});
+        QCOMPARE(seen.filters, QStringList{"Excel Dosyası (*.xls)"});
+        QCOMPARE(seen.mode, QFileDialog::ExistingFile);
+        QCOMPARE(field.fileName(), typed.isEmpty() ? QString() : dir.filePath(typed));
+    }
+
+    void chosenWorkbookFillsTheField() {
+        QTemporaryDir scratch;
+        const QString chosen = QDir(scratch.path()).filePath("yeni.xls");
+        QFile(chosen).open(QIODevice::WriteOnly);
+        FileNameEdit field(QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
+        field.setFileName(QDir(scratch.path()).filePath("eski.xls"));
+        SeenDialog seen;
+        answerBrowseDialog(seen, chosen);
+        field.browseButton()->click();
+        QVERIFY(seen.seen);
+        QCOMPARE(field.fileName(), chosen);
+    }
+};
+
+QTEST_MAIN(TestFileNameEdit)
+#include "tst_filenameedit.moc"
