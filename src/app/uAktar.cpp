@@ -5,6 +5,10 @@
 #include "FileNameEdit.h"
 #include "ImportKinds.h"
 #include "MessageBoxes.h"
+#include "OffWindowThread.h"
+#include "PasswordBox.h"
+#include "TurkishMarks.h"
+#include "WindowThread.h"
 #include "run/Transfer.h"
 #include "uFormat.h"
 #include "uSonuc.h"
@@ -36,6 +40,29 @@ QLineEdit* textField(QWidget* parent, const QString& name, const QRect& geometry
 }
 
 } // namespace
+
+// The busy cursor while the window waits for the server.
+class TfAktar::WhileBusy {
+public:
+    explicit WhileBusy(TfAktar& window) : window_(window) { window_.cursor_.setBusy(true); }
+    ~WhileBusy() { window_.cursor_.setBusy(false); }
+    WhileBusy(const WhileBusy&) = delete;
+    WhileBusy& operator=(const WhileBusy&) = delete;
+
+private:
+    TfAktar& window_;
+};
+
+class TfAktar::WhileRunning {
+public:
+    explicit WhileRunning(TfAktar& window) : window_(window) { window_.setRunning(true); }
+    ~WhileRunning() { window_.setRunning(false); }
+    WhileRunning(const WhileRunning&) = delete;
+    WhileRunning& operator=(const WhileRunning&) = delete;
+
+private:
+    TfAktar& window_;
+};
 
 TfAktar::TfAktar(const QString& settingsPath, QWidget* parent)
     : FixedDialog(QSize(442, 288), parent), listConnection_(QStringLiteral("dbList")),
@@ -106,6 +133,7 @@ void TfAktar::createServerFrame() {
                           QRect(8, 135, 233, 21));
     databaseList_->setEditable(true);
     databaseList_->setInsertPolicy(QComboBox::NoInsert);
+    keepMarksInPopup(databaseList_);
     textLabel(serverFrame_, QStringLiteral("lblKaynakDosya"),
               QStringLiteral("Aktarılacak Excel Dosyasını (Kaynak) Seçiniz :"), QPoint(7, 162),
               Qt::black, false);
@@ -167,10 +195,18 @@ Login TfAktar::typedLogin(const QString& database) const {
     return {serverField_->text(), database, userField_->text(), passwordField_->text()};
 }
 
+// The connection is made on a thread of its own: a server that accepts and never answers keeps
+// the window painted, under the busy cursor, for the whole login wait.
 void TfAktar::BitBtn1Click() {
+    if (running_)
+        return;
     databaseList_->clear();
+    QStringList names;
     try {
-        databaseList_->addItems(listCompanyDatabases(listConnection_, typedLogin({})));
+        const Login login = typedLogin({});
+        const WhileBusy busy(*this);
+        runOffWindowThread([&] { names = listCompanyDatabases(listConnection_, login); },
+                           WhileWorking::PaintOnly);
     } catch (const ConnectionError& e) {
         showError(this, QStringLiteral("Hata:") + e.message());
         return;
@@ -178,6 +214,7 @@ void TfAktar::BitBtn1Click() {
         showError(this, e.message());
         return;
     }
+    databaseList_->addItems(names);
     databaseList_->setCurrentIndex(-1); // the user picks; nothing is chosen for them
     showMessage(this, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
     databaseList_->setFocus();
@@ -208,16 +245,34 @@ bool TfAktar::workbookChosenAndConfirmed(const QString& workbook) {
     return confirm(this, QStringLiteral("Verileri Aktarmak İstediğinizden Emin misiniz?"));
 }
 
+// The run works on a thread of its own, so that the window stays painted and "&Kapat" can stop
+// it; what it asks of the user is asked here, on the window's thread.
 void TfAktar::transfer(const QString& workbook) {
     Q_ASSERT(resultWindow_);
     if (!resultWindow_)
         return;
     RunServices services{regional_, progress_, *resultWindow_, cursor_};
-    running_ = true;
-    const auto done = qScopeGuard([this] { running_ = false; });
+    services.stopRequested = &stopRequested_;
+    services.askWorkbookPassword = [this](const QString& reason) {
+        std::optional<QString> password;
+        runOnThreadOfAndWait(this, [&] {
+            password = askPassword(this, reason + QStringLiteral("\nParolayı yazınız:"));
+        });
+        return password;
+    };
+    const auto proceed = [&] {
+        bool go = false;
+        runOnThreadOfAndWait(this,
+                             [&] { go = !stopRequested_ && workbookChosenAndConfirmed(workbook); });
+        return go;
+    };
+    const Login login = typedLogin(databaseList_->currentText());
+    const ImportKind& kind = chosenKind();
+    const WhileRunning runs(*this);
     try {
-        transferWorkbook(targetConnection_, typedLogin(databaseList_->currentText()), chosenKind(),
-                         workbook, services, [&] { return workbookChosenAndConfirmed(workbook); });
+        runOffWindowThread(
+            [&] { transferWorkbook(targetConnection_, login, kind, workbook, services, proceed); },
+            WhileWorking::TakingInput);
     } catch (const ConnectionError& e) {
         showError(this, QStringLiteral("Hata:") + e.message());
     } catch (const Error& e) {
@@ -225,12 +280,26 @@ void TfAktar::transfer(const QString& workbook) {
     }
 }
 
-// A run lets the desktop's requests through to stay responsive; closing waits until it ends.
+// While a run works, "&Kapat" and the close box offer to stop it after the row in hand.
 void TfAktar::closeEvent(QCloseEvent* event) {
-    if (running_)
-        event->ignore();
-    else
+    if (!running_) {
         FixedDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!stopRequested_ && confirm(this, QStringLiteral("Aktarım durdurulsun mu?")))
+        stopRequested_ = true;
+}
+
+// The window's controls wait while a run works, all but "&Kapat".
+void TfAktar::setRunning(bool running) {
+    running_ = running;
+    if (running)
+        stopRequested_ = false;
+    for (QWidget* control :
+         {static_cast<QWidget*>(optionsFrame_), static_cast<QWidget*>(serverFrame_),
+          static_cast<QWidget*>(formatButton_), static_cast<QWidget*>(transferButton_)})
+        control->setEnabled(!running);
 }
 
 void TfAktar::bbtnFormatClick() {

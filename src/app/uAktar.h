@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -60,6 +62,9 @@ private:
     bool workbookChosenAndConfirmed(const QString& workbook);
     // The chosen kind on the workbook; an error that ends the run goes to the error box.
     void transfer(const QString& workbook);
+    void setRunning(bool running);
+    class WhileBusy;
+    class WhileRunning;
 
     QGroupBox* optionsFrame_;
     QButtonGroup* kindChoice_;
@@ -86,6 +91,7 @@ private:
     ProgressBarSink progress_; // the run's progress, on the progress bar
     ApplicationCursor cursor_;
     bool running_ = false;
+    std::atomic_bool stopRequested_{false};
 };
 
 } // namespace garvina

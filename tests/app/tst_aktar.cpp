@@ -1,3 +1,4 @@
+#include "Answerers.h"
 #include "DialogFont.h"
 #include "FileNameEdit.h"
 #include "MessageBoxes.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -434,6 +436,89 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+    }
+
+    // "&Kapat" during a run asks whether to stop it; "&Evet" stops it after the row in hand,
+    // and the result window tells exactly what was kept and which rows were not attempted.
+    void aRunCanBeStopped_data() { addServerRows("stop"); }
+    void aRunCanBeStopped() {
+        QFETCH(TestServer, server);
+        const QString database = createCompanyDatabase(server, "gui");
+        slowDownWrites(server, database);
+        Rows rows = {labour.front()};
+        for (int i = 1; i <= 20000; ++i)
+            rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        program.connectTo(server);
+        BoxRecorder boxes;
+        auto* connect = child<QPushButton>(program.fAktar, "BitBtn1");
+        connect->click();
+        child<QComboBox>(program.fAktar, "dblcboxFirmalar")->hidePopup();
+        child<QComboBox>(program.fAktar, "dblcboxFirmalar")->setCurrentText(database);
+        kindEntry(program.fAktar, 2)->click();
+        child<FileNameEdit>(program.fAktar, "rxfeKaynakDosya")
+            ->setFileName(writeWorkbook(rows, dir.path()));
+        auto watcher = openDatabase(server, database, "watcher");
+        bool asked = false;
+        bool controlsWaited = false;
+        QTimer stopper;
+        stopper.setInterval(20);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!asked && selectValue(*watcher, "SELECT COUNT(*) FROM FRT").toInt() >= 300) {
+                asked = true;
+                controlsWaited = !connect->isEnabled();
+                child<QPushButton>(program.fAktar, "bbtnKapat")->click();
+            }
+        });
+        stopper.start();
+        program.transfer();
+        stopper.stop();
+        QVERIFY(asked);
+        QVERIFY(controlsWaited);
+        QVERIFY(connect->isEnabled());
+        QVERIFY(std::any_of(boxes.boxes.begin(), boxes.boxes.end(), [](const ShownBox& box) {
+            return box.kind == BoxKind::Confirmation && box.text == "Aktarım durdurulsun mu?";
+        }));
+        QCOMPARE(program.resultLines.size(), 1);
+        const QRegularExpressionMatch stopped =
+            QRegularExpression("^Aktarım durduruldu: satır (\\d+) ve sonrası aktarılmadı$")
+                .match(program.resultLines.front());
+        QVERIFY2(stopped.hasMatch(), qPrintable(program.resultLines.front()));
+        const int kept = stopped.captured(1).toInt() - 2;
+        QVERIFY(kept >= 300 && kept < 20000);
+        QCOMPARE(program.resultCount, QString::number(kept));
+        QCOMPARE(selectValue(*watcher, "SELECT COUNT(*) FROM FRT").toInt(), kept);
+        QVERIFY(program.fAktar.isVisible());
+    }
+
+    // A server that accepts and never answers: the window goes on painting under the busy
+    // cursor for the whole login wait, then says in Turkish what went wrong.
+    void connectingKeepsTheWindowAlive() {
+        QTemporaryDir dir;
+        Program program(settingsFile(dir, "[SERVER]\nBaglantiZamanAsimi=2\n"));
+        const LocalSocket silent(true);
+        child<QLineEdit>(program.fAktar, "EditServer")
+            ->setText(QStringLiteral("postgresql://127.0.0.1:%1").arg(silent.port()));
+        BoxRecorder boxes;
+        int ticks = 0;
+        bool busyCursor = false;
+        QTimer ticker;
+        ticker.setInterval(100);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            busyCursor = busyCursor || (QApplication::overrideCursor() &&
+                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        });
+        ticker.start();
+        child<QPushButton>(program.fAktar, "BitBtn1")->click();
+        ticker.stop();
+        QVERIFY2(ticks >= 10, "the window did not go on while it waited");
+        QVERIFY(busyCursor);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QVERIFY2(boxes.boxes[0].text.startsWith("Hata:Sunucuya bağlanılamadı: "),
+                 qPrintable(boxes.boxes[0].text));
     }
 
     // A workbook that cannot be read ends the run: its error in the error box, the

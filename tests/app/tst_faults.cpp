@@ -60,28 +60,6 @@ int rowsIn(const TestServer& server, const QString& database, const QString& tab
     return selectValue(*db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
 }
 
-// Every row written takes about a millisecond more, so that a run lasts long enough for a
-// fault to meet it in the middle.
-void slowDown(const TestServer& server, const QString& database) {
-    auto db = openDatabase(server, database, QStringLiteral("slow"));
-    const bool sqlite = db->engine() == Engine::Sqlite;
-    for (const char* table : {"FRT", "STOK"}) {
-        const QStringList statements =
-            sqlite ? QStringList{QStringLiteral(
-                         "CREATE TRIGGER slow_%1 AFTER INSERT ON %1 BEGIN SELECT COUNT(*) FROM "
-                         "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
-                         "x < 5000) SELECT x FROM c); END")}
-                   : QStringList{QStringLiteral("CREATE FUNCTION slow_%1() RETURNS trigger AS "
-                                                "'BEGIN PERFORM pg_sleep(0.0005); RETURN NEW; "
-                                                "END' LANGUAGE plpgsql"),
-                                 QStringLiteral("CREATE TRIGGER slow_%1 AFTER INSERT ON %1 FOR "
-                                                "EACH ROW EXECUTE FUNCTION slow_%1()")};
-        for (const QString& statement : statements)
-            QVERIFY2(QSqlQuery(db->connection()).exec(statement.arg(QLatin1StringView(table))),
-                     qPrintable(statement));
-    }
-}
-
 // The labour codes the database holds, by their number.
 QList<int> codesIn(const TestServer& server, const QString& database) {
     auto db = openDatabase(server, database, QStringLiteral("codes"));
@@ -259,7 +237,7 @@ private slots:
         QFETCH(TestServer, server);
         QFETCH(QString, kind);
         const QString database = createCompanyDatabase(server, "lock");
-        slowDown(server, database);
+        slowDownWrites(server, database);
         {
             auto db = openDatabase(server, database, "counter");
             execScript(*db, "INSERT INTO NEWSTOK(YENINO) VALUES(1)");
@@ -346,7 +324,7 @@ private slots:
     void killedNeverLeavesHalfARow() {
         QFETCH(TestServer, server);
         const QString database = createCompanyDatabase(server, "kill");
-        slowDown(server, database);
+        slowDownWrites(server, database);
         {
             auto db = openDatabase(server, database, "counter");
             execScript(*db, "INSERT INTO NEWSTOK(YENINO) VALUES(1)");
@@ -383,7 +361,7 @@ private slots:
         QFETCH(int, signal);
         QFETCH(int, status);
         const QString database = createCompanyDatabase(server, "signal");
-        slowDown(server, database);
+        slowDownWrites(server, database);
         QTemporaryDir dir;
         Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()));
         QVERIFY(import.waitForRows(server, database, "FRT", 500));

@@ -163,6 +163,27 @@ QVariant selectValue(Database& database, const QString& sql) {
     return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
 }
 
+void slowDownWrites(const TestServer& server, const QString& database) {
+    auto db = openDatabase(server, database, QStringLiteral("slow"));
+    const bool sqlite = db->engine() == Engine::Sqlite;
+    for (const char* table : {"FRT", "STOK"}) {
+        const QStringList statements =
+            sqlite ? QStringList{QStringLiteral(
+                         "CREATE TRIGGER slow_%1 AFTER INSERT ON %1 BEGIN SELECT COUNT(*) FROM "
+                         "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                         "x < 5000) SELECT x FROM c); END")}
+                   : QStringList{QStringLiteral("CREATE FUNCTION slow_%1() RETURNS trigger AS "
+                                                "'BEGIN PERFORM pg_sleep(0.0005); RETURN NEW; "
+                                                "END' LANGUAGE plpgsql"),
+                                 QStringLiteral("CREATE TRIGGER slow_%1 AFTER INSERT ON %1 FOR "
+                                                "EACH ROW EXECUTE FUNCTION slow_%1()")};
+        for (const QString& statement : statements)
+            if (QSqlQuery query(db->connection());
+                !query.exec(statement.arg(QLatin1StringView(table))))
+                throw DatabaseError(statement + QStringLiteral(": ") + query.lastError().text());
+    }
+}
+
 QString openError(const QString& server, const QString& database, const QString& user,
                   const QString& password, const EngineSettings& settings) {
     Database db(QStringLiteral("dbList"), settings);

@@ -48,6 +48,10 @@ QList<QVariantList> selectRows(Database& database, const QString& sql);
 // The first field of the first row, or a null QVariant when there is no row.
 QVariant selectValue(Database& database, const QString& sql);
 
+// Every row written into FRT or STOK takes about a millisecond more, so that a run lasts long
+// enough for a fault or a stop to meet it in the middle.
+void slowDownWrites(const TestServer& server, const QString& database);
+
 // The message of a failed open with these four lines; the empty text when it opened.
 QString openError(const QString& server, const QString& database, const QString& user,
                   const QString& password, const EngineSettings& settings = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageBoxes.h"
+#include "PasswordBox.h"
 #include "SaveDialog.h"
 
 #include <vector>
@@ -34,6 +35,27 @@ public:
 
 private:
     SaveAnswerer previous_;
+};
+
+// While it lives, every password box is answered in turn by `answers` (nothing: cancelled
+// once they run out), and what the boxes said is kept; then the answerer before is back.
+class PasswordRecorder {
+public:
+    explicit PasswordRecorder(std::vector<std::optional<QString>> answers)
+        : answers_(std::move(answers)),
+          previous_(installPasswordAnswerer([this](const QString& text) {
+              asked.push_back(text);
+              return asked.size() <= answers_.size() ? answers_[asked.size() - 1] : std::nullopt;
+          })) {}
+    ~PasswordRecorder() { installPasswordAnswerer(std::move(previous_)); }
+    PasswordRecorder(const PasswordRecorder&) = delete;
+    PasswordRecorder& operator=(const PasswordRecorder&) = delete;
+
+    std::vector<QString> asked;
+
+private:
+    std::vector<std::optional<QString>> answers_;
+    PasswordAnswerer previous_;
 };
 
 } // namespace garvina

@@ -78,7 +78,8 @@ void Database::open() {
     try {
         setUp(engine, db, login, settings_);
         if (!db.open())
-            throw DatabaseError(detail::errorText(db.lastError()));
+            throw DatabaseError(QStringLiteral("Sunucuya bağlanılamadı: ") +
+                                detail::errorText(db.lastError()));
         finish(engine, db, login, settings_);
     } catch (const DatabaseError& e) {
         db = QSqlDatabase();

@@ -9,9 +9,6 @@
 #include "run/Statements.h"
 #include "xls/Workbook.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <vector>
 
 namespace garvina {
@@ -33,22 +30,6 @@ public:
 
 private:
     RunServices& services_;
-};
-
-// A long run lets the windows repaint and the desktop see the program alive, without taking
-// user input, which waits until the run ends.
-class EventPump {
-public:
-    EventPump() { sincePump_.start(); }
-    void pumpIfDue() {
-        if (sincePump_.elapsed() < 50 || !QCoreApplication::instance())
-            return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        sincePump_.restart();
-    }
-
-private:
-    QElapsedTimer sincePump_;
 };
 
 template <typename Action>
@@ -110,7 +91,6 @@ public:
                     break;
                 }
                 row(number);
-                pump_.pumpIfDue();
             }
             units_.finish();
         } catch (const RunFault& fault) {
@@ -203,7 +183,6 @@ private:
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     RowUnits units_;
-    EventPump pump_;
     QString keyInFlight_;
     RunOutcome outcome_;
 };
