@@ -1,0 +1,35 @@
+#include "GsfSupport.h"
+
+#include <gsf/gsf-utils.h>
+
+#include <mutex>
+
+namespace garvina::container {
+
+namespace {
+
+constexpr const char* Domains[] = {"libgsf", "libgsf:msole", "libgsf:zip", nullptr};
+constexpr auto Levels =
+    GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                   G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+
+void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+} // namespace
+
+void initialiseGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+QuietGsf::QuietGsf() {
+    for (const char* domain : Domains)
+        handlers_.append(g_log_set_handler(domain, Levels, ignoreMessage, nullptr));
+}
+
+QuietGsf::~QuietGsf() {
+    for (qsizetype i = 0; i < handlers_.size(); ++i)
+        g_log_remove_handler(Domains[i], handlers_[i]);
+}
+
+} // namespace garvina::container
