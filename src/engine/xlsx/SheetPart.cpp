@@ -125,7 +125,7 @@ private:
             return;
         const int row = int(row_);
         const int column = int(column_);
-        if (type_ == CellType::Inline) {
+        if (type_ == CellType::Inline && hasValue_) {
             sink_.text(row, column, inline_.take());
         } else if (type_ == CellType::FormulaText && (hasValue_ || hasFormula_)) {
             sink_.text(row, column, utf8(value_));
