@@ -16,6 +16,8 @@ namespace {
 
 // libxml2's SAX2 gives each attribute as five pointers: local name, prefix, URI, value, end.
 constexpr int AttributeFields = 5;
+// No part of a workbook nests deeper than a few dozen elements.
+constexpr int MaxDepth = 256;
 
 std::string_view text(const xmlChar* chars) {
     return chars ? std::string_view(reinterpret_cast<const char*>(chars)) : std::string_view();
@@ -26,10 +28,12 @@ struct Parse {
     xmlParserCtxtPtr context = nullptr;
     std::exception_ptr failure;
     bool doctype = false;
+    bool tooDeep = false;
+    int depth = 0;
 
     template <typename F>
     void guarded(F&& f) {
-        if (failure || doctype)
+        if (failure || doctype || tooDeep)
             return;
         try {
             f();
@@ -47,6 +51,10 @@ Parse& parseOf(void* context) {
 void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
              const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     Parse& p = parseOf(context);
+    if (++p.depth > MaxDepth && !p.tooDeep) {
+        p.tooDeep = true;
+        xmlStopParser(p.context);
+    }
     p.guarded([&] {
         p.handler->startElement(text(localName), Attributes(attributes, attributeCount));
     });
@@ -54,6 +62,7 @@ void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlC
 
 void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*) {
     Parse& p = parseOf(context);
+    --p.depth;
     p.guarded([&] { p.handler->endElement(text(localName)); });
 }
 
@@ -175,6 +184,10 @@ void parse(container::ByteSource& source, Handler& handler, const QString& partN
             xls::throwDamaged(QStringLiteral("içindeki '%1' bir belge türü bildirimi (DTD) "
                                              "taşıyor; güvenlik için okunmuyor")
                                   .arg(partName));
+        if (p.tooDeep)
+            xls::throwDamaged(QStringLiteral("içindeki '%1' öğeleri %2 kattan derin iç içe")
+                                  .arg(partName)
+                                  .arg(MaxDepth));
         if (status != 0 || !context->wellFormed)
             throwMalformed(partName, context.get());
         if (last)
