@@ -8,7 +8,8 @@ namespace garvina::container {
 
 namespace {
 
-constexpr const char* Domains[] = {"libgsf", "libgsf:msole", "libgsf:zip", nullptr};
+// libgsf also trips over GLib's own checks (a zip entry's impossible date).
+constexpr const char* Domains[] = {"libgsf", "libgsf:msole", "libgsf:zip", "GLib", nullptr};
 constexpr auto Levels =
     GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);

@@ -179,34 +179,35 @@ ZipArchive::ZipArchive(QByteArrayView bytes) : bytes_(bytes) {
     Opened zip = openZip(bytes);
     input_ = std::move(zip.input);
     root_ = std::move(zip.root);
-    index(root_.get(), {});
+    index(root_.get(), {}, {});
 }
 
 ZipArchive::~ZipArchive() = default;
 
-void ZipArchive::index(GsfInfile* folder, const QString& prefix) {
+void ZipArchive::index(GsfInfile* folder, const QString& prefix, const QStringList& names) {
     const int count = gsf_infile_num_children(folder);
     for (int i = 0; i < count; ++i) {
         if (stored_.size() > MaxEntries)
             throwDamaged(QStringLiteral("ZIP arşivinde %1'den fazla dosya var").arg(MaxEntries));
-        const QString path = prefix + QString::fromUtf8(gsf_infile_name_by_index(folder, i));
+        const QString name = QString::fromUtf8(gsf_infile_name_by_index(folder, i));
+        const QString path = prefix + QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
         const GPtr<GsfInput> child(gsf_infile_child_by_index(folder, i));
         if (child && GSF_IS_INFILE(child.get()) &&
             gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)
-            index(GSF_INFILE(child.get()), path + QLatin1Char('/'));
+            index(GSF_INFILE(child.get()), path + QLatin1Char('/'), names + QStringList{name});
         else
-            stored_.insert(path.toLower(), path);
+            stored_.insert(path.toLower(), names + QStringList{name});
     }
 }
 
 std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflate) const {
-    const QString stored = stored_.value(path.toLower());
+    const QStringList stored = stored_.value(path.toLower());
     if (stored.isEmpty())
         throwDamaged(QStringLiteral("içinde '%1' yok").arg(path));
     const QuietGsf quiet;
     Opened zip = openZip(bytes_); // of its own, so that entries can be read on two threads
     std::vector<QByteArray> names;
-    for (const QString& name : stored.split(QLatin1Char('/')))
+    for (const QString& name : stored)
         names.push_back(name.toUtf8());
     std::vector<const char*> pointers;
     for (const QByteArray& name : names)
@@ -219,8 +220,8 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
     if (size > MaxEntrySize || size > InflationSlack + InflationFactor * bytes_.size())
         throw FileRefusal{QStringLiteral("okunamadı: içindeki '%1' %2 MB'lık dosyadan %3 MB'a "
                                          "açılıyor; bir ZIP bombası olabilir")
-                              .arg(stored, megabytes(bytes_.size()), megabytes(size))};
-    auto source = std::make_unique<EntrySource>(std::move(zip), std::move(entry), stored);
+                              .arg(path, megabytes(bytes_.size()), megabytes(size))};
+    auto source = std::make_unique<EntrySource>(std::move(zip), std::move(entry), path);
     if (inflate == Inflate::AheadOnThread && size > PieceSize)
         return std::make_unique<ThreadedSource>(std::move(source));
     return source;

@@ -34,16 +34,14 @@ public:
     // archive's size could hold (a zip bomb).
     enum class Inflate { Here, AheadOnThread };
     std::unique_ptr<ByteSource> open(const QString& path, Inflate inflate = Inflate::Here) const;
-    // Every entry path, as stored.
-    QStringList paths() const { return stored_.values(); }
-
 private:
-    void index(GsfInfile* folder, const QString& prefix);
+    void index(GsfInfile* folder, const QString& prefix, const QStringList& names);
 
     QByteArrayView bytes_;
     GPtr<GsfInput> input_;
     GPtr<GsfInfile> root_;
-    QHash<QString, QString> stored_; // lower-cased path -> path as stored
+    // lower-cased path, '\\' read as '/' as some writers use it -> the names libgsf gives
+    QHash<QString, QStringList> stored_;
 };
 
 } // namespace garvina::container

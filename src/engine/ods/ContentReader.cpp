@@ -40,6 +40,9 @@ void ContentReader::startElement(std::string_view name, const xml::Attributes& a
         startInCell(name, a);
         return;
     }
+    if (tableDepth_ == 0) {
+        styles_.element(name, a);
+    }
     if (name == "table") {
         if (++tableDepth_ == 1) {
             ++tables_;
@@ -54,7 +57,16 @@ void ContentReader::startElement(std::string_view name, const xml::Attributes& a
         rowCells_.clear();
     } else if (isCell(name)) {
         startCell(a);
+    } else if (name == "table-column") {
+        startColumn(a);
     }
+}
+
+void ContentReader::startColumn(const xml::Attributes& a) {
+    const qint64 repeat = count(a.value("number-columns-repeated"), 1);
+    const std::string style(a.value("default-cell-style-name"));
+    for (qint64 i = 0; i < repeat && columnStyles_.size() < size_t(CellSink::StoredColumns); ++i)
+        columnStyles_.push_back(style);
 }
 
 void ContentReader::endElement(std::string_view name) {
@@ -96,6 +108,9 @@ void ContentReader::startCell(const xml::Attributes& a) {
     inCell_ = true;
     depth_ = 0;
     cellRepeat_ = count(a.value("number-columns-repeated"), 1);
+    style_ = a.value("style-name");
+    if (style_.empty() && column_ <= qint64(columnStyles_.size()))
+        style_ = columnStyles_[size_t(column_ - 1)];
     type_ = a.value("value-type", OfficeNamespace);
     if (type_.empty())
         type_ = a.value("value-type"); // a writer that binds the prefix elsewhere
@@ -148,7 +163,7 @@ void ContentReader::endCell() {
         cell.number = cells::errorCodeOf(text_);
     } else if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
         if (const std::optional<double> number = cells::parseNumber(value_)) {
-            cell.kind = Kind::Number;
+            cell.kind = styles_.showsDate(style_) ? Kind::Date : Kind::Number;
             cell.number = *number;
         }
     } else if (type_ == "date") {
@@ -165,7 +180,8 @@ void ContentReader::endCell() {
         cell.kind = Kind::Boolean;
         cell.number = value_ == "true" || value_ == "1";
     }
-    if (cell.kind == Kind::None && paragraphs_ == 0 && hasStringValue_ && type_ == "string") {
+    // The string value is the cell's text where it has one; the paragraphs show it formatted.
+    if (cell.kind == Kind::None && hasStringValue_ && type_ == "string") {
         cell.kind = Kind::Text;
         cell.text = QString::fromUtf8(stringValue_.data(), qsizetype(stringValue_.size()));
     } else if (cell.kind == Kind::None && (type_ == "string" || !text.isEmpty())) {

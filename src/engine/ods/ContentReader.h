@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OdsStyles.h"
 #include "cells/CellSink.h"
 #include "xml/XmlStream.h"
 
@@ -15,7 +16,7 @@ namespace garvina::ods {
 // only moves the position on, so that a million empty rows cost nothing.
 class ContentReader : public xml::Handler {
 public:
-    explicit ContentReader(cells::CellSink& sink) : sink_(sink) {}
+    ContentReader(cells::CellSink& sink, OdsStyles& styles) : sink_(sink), styles_(styles) {}
 
     const QStringList& tableNames() const { return names_; }
 
@@ -41,8 +42,12 @@ private:
     void appendText(std::string_view text);
     void place(int row, int column, const Cell& cell);
 
+    void startColumn(const xml::Attributes& a);
+
     cells::CellSink& sink_;
+    OdsStyles& styles_;
     QStringList names_;
+    std::vector<std::string> columnStyles_; // the default cell style of each stored column
     int tables_ = 0;
     int tableDepth_ = 0;
 
@@ -56,6 +61,7 @@ private:
     int depth_ = 0; // below the cell element
     qint64 cellRepeat_ = 1;
     std::string type_;
+    std::string style_;
     std::string value_;
     std::string stringValue_;
     bool hasStringValue_ = false;

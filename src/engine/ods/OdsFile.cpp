@@ -41,8 +41,15 @@ bool isSpreadsheet(const ZipArchive& zip) {
 }
 
 Workbook readOdsFile(const ZipArchive& zip) {
+    OdsStyles styles;
+    const QString stylesPart = QStringLiteral("styles.xml");
+    if (zip.contains(stylesPart)) {
+        StylesReader reader(styles);
+        const auto source = zip.open(stylesPart);
+        xml::parse(*source, reader, stylesPart);
+    }
     cells::CellSink sink;
-    ContentReader content(sink);
+    ContentReader content(sink, styles);
     const auto source = zip.open(Content, ZipArchive::Inflate::AheadOnThread);
     xml::parse(*source, content, Content);
     if (content.tableNames().isEmpty())

@@ -122,12 +122,72 @@ struct ContextFree {
     xls::throwDamaged(QStringLiteral("içindeki '%1' okunamıyor (%2)").arg(partName, detail));
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// One reference at the start of text ("&#38;", "&#x26;", "&amp;"): appends what it stands
+// for and returns its length; 0 where it is none.
+size_t decodeReference(std::string_view text, std::string& out) {
+    const size_t end = text.find(';');
+    if (end == std::string_view::npos || end > 12)
+        return 0;
+    const std::string_view name = text.substr(1, end - 1);
+    static constexpr std::pair<std::string_view, char> Named[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, c] : Named)
+        if (name == entity) {
+            out += c;
+            return end + 1;
+        }
+    if (name.size() < 2 || name[0] != '#')
+        return 0;
+    const bool hex = name[1] == 'x';
+    char32_t code = 0;
+    for (const char c : name.substr(hex ? 2 : 1)) {
+        const int digit = c >= '0' && c <= '9'             ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
+        if (digit < 0 || code > 0x10FFFF)
+            return 0;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+    }
+    appendUtf8(out, code);
+    return end + 1;
+}
+
 } // namespace
 
 std::string_view Attributes::valueAt(int i) const {
     const unsigned char* begin = at_[i * AttributeFields + 3];
     const unsigned char* end = at_[i * AttributeFields + 4];
-    return std::string_view(reinterpret_cast<const char*>(begin), size_t(end - begin));
+    const std::string_view raw(reinterpret_cast<const char*>(begin), size_t(end - begin));
+    if (raw.find('&') == std::string_view::npos)
+        return raw;
+    std::string& out = decoded_.emplace_back();
+    for (size_t k = 0; k < raw.size(); ++k) {
+        const size_t used = raw[k] == '&' ? decodeReference(raw.substr(k), out) : 0;
+        if (used == 0)
+            out += raw[k];
+        else
+            k += used - 1;
+    }
+    return out;
 }
 
 std::string_view Attributes::value(std::string_view localName) const {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <deque>
+#include <string>
 #include <string_view>
 
 namespace garvina::xml {
@@ -24,6 +26,8 @@ private:
     std::string_view valueAt(int i) const;
     const unsigned char** at_;
     int count_;
+    // values whose character references the parser leaves for its caller, decoded
+    mutable std::deque<std::string> decoded_;
 };
 
 // What a streaming parse reports. Element names come without their prefix, so that the
