@@ -1,17 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages the project needs; does nothing when they are there.
 #   scripts/setup.sh run    what building and running the program needs
-#   scripts/setup.sh test   that, and what the tests need (PostgreSQL, the fixture generator)
-#   scripts/setup.sh bench  that, and what the benchmarks need
+#   scripts/setup.sh test   that, and what the tests need (PostgreSQL, the fixture writers)
+#   scripts/setup.sh bench  that, and what the benchmarks need (LibreOffice writes their books)
 #   scripts/setup.sh fuzz   that, and clang with its fuzzing runtime
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libxml2-dev nettle-dev
+  libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
   fonts-liberation fonts-dejavu-core python3-xlwt sqlite3"
-test_packages="$run_packages postgresql"
-bench_packages="$test_packages time"
+test_packages="$run_packages postgresql python3-openpyxl python3-odf python3-msoffcrypto-tool"
+bench_packages="$test_packages time libreoffice-calc-nogui liborcus-bin"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"
 
 case $profile in

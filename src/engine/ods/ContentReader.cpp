@@ -89,7 +89,7 @@ void ContentReader::endElement(std::string_view name) {
 }
 
 void ContentReader::characters(std::string_view text) {
-    if (inCell_ && paragraphDepth_ > 0 && skipDepth_ == 0)
+    if (inCell_ && paragraphDepth_ > 0 && skipDepth_ == 0 && wantsText_)
         appendText(text);
 }
 
@@ -107,24 +107,45 @@ void ContentReader::appendText(std::string_view text) {
 void ContentReader::startCell(const xml::Attributes& a) {
     inCell_ = true;
     depth_ = 0;
-    cellRepeat_ = count(a.value("number-columns-repeated"), 1);
-    style_ = a.value("style-name");
+    cellRepeat_ = 1;
+    type_.clear();
+    style_.clear();
+    error_ = false;
+    hasStringValue_ = false;
+    stringValue_.clear();
+    std::string_view value, dateValue, timeValue, booleanValue;
+    for (int i = 0; i < a.size(); ++i) {
+        const std::string_view name = a.localName(i);
+        if (name == "value-type") {
+            if (a.namespaceUri(i) == CalcExtensionNamespace)
+                error_ = a.valueAt(i) == "error";
+            else if (type_.empty() || a.namespaceUri(i) == OfficeNamespace)
+                type_ = a.valueAt(i);
+        } else if (name == "value") {
+            value = a.valueAt(i);
+        } else if (name == "date-value") {
+            dateValue = a.valueAt(i);
+        } else if (name == "time-value") {
+            timeValue = a.valueAt(i);
+        } else if (name == "boolean-value") {
+            booleanValue = a.valueAt(i);
+        } else if (name == "string-value") {
+            hasStringValue_ = true;
+            stringValue_ = a.valueAt(i);
+        } else if (name == "style-name") {
+            style_ = a.valueAt(i);
+        } else if (name == "number-columns-repeated") {
+            cellRepeat_ = count(a.valueAt(i), 1);
+        }
+    }
+    value_ = type_ == "date" ? dateValue
+             : type_ == "time" ? timeValue
+             : type_ == "boolean" ? booleanValue
+                                  : value;
+    // the text of a number or a date only shows its value
+    wantsText_ = error_ || type_.empty() || type_ == "string";
     if (style_.empty() && column_ <= qint64(columnStyles_.size()))
         style_ = columnStyles_[size_t(column_ - 1)];
-    type_ = a.value("value-type", OfficeNamespace);
-    if (type_.empty())
-        type_ = a.value("value-type"); // a writer that binds the prefix elsewhere
-    error_ = a.value("value-type", CalcExtensionNamespace) == "error";
-    if (type_ == "date")
-        value_ = a.value("date-value");
-    else if (type_ == "time")
-        value_ = a.value("time-value");
-    else if (type_ == "boolean")
-        value_ = a.value("boolean-value");
-    else
-        value_ = a.value("value");
-    hasStringValue_ = a.has("string-value");
-    stringValue_ = a.value("string-value");
     paragraphs_ = 0;
     paragraphDepth_ = 0;
     skipDepth_ = 0;
@@ -157,7 +178,6 @@ void ContentReader::endCell() {
     inCell_ = false;
     Cell cell{column_, cellRepeat_, Kind::None, 0, {}};
     column_ += cellRepeat_;
-    const QString text = QString::fromUtf8(text_.data(), qsizetype(text_.size()));
     if (error_) {
         cell.kind = Kind::Error;
         cell.number = cells::errorCodeOf(text_);
@@ -184,9 +204,9 @@ void ContentReader::endCell() {
     if (cell.kind == Kind::None && hasStringValue_ && type_ == "string") {
         cell.kind = Kind::Text;
         cell.text = QString::fromUtf8(stringValue_.data(), qsizetype(stringValue_.size()));
-    } else if (cell.kind == Kind::None && (type_ == "string" || !text.isEmpty())) {
-        cell.kind = text.isEmpty() && type_ != "string" ? Kind::None : Kind::Text;
-        cell.text = text;
+    } else if (cell.kind == Kind::None && (type_ == "string" || !text_.empty())) {
+        cell.kind = Kind::Text;
+        cell.text = QString::fromUtf8(text_.data(), qsizetype(text_.size()));
     }
     if (cell.kind != Kind::None && CellSink::stored(row_, cell.column))
         rowCells_.push_back(std::move(cell));

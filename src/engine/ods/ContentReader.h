@@ -66,6 +66,7 @@ private:
     std::string stringValue_;
     bool hasStringValue_ = false;
     bool error_ = false;
+    bool wantsText_ = true;
     int paragraphs_ = 0;
     int paragraphDepth_ = 0; // 0: not in a paragraph
     int skipDepth_ = 0;      // 0: not in a part of the paragraph that is no cell text

@@ -179,7 +179,7 @@ std::string_view Attributes::valueAt(int i) const {
     const std::string_view raw(reinterpret_cast<const char*>(begin), size_t(end - begin));
     if (raw.find('&') == std::string_view::npos)
         return raw;
-    std::string& out = decoded_.emplace_back();
+    std::string& out = decoded_.emplace_front();
     for (size_t k = 0; k < raw.size(); ++k) {
         const size_t used = raw[k] == '&' ? decodeReference(raw.substr(k), out) : 0;
         if (used == 0)
@@ -188,6 +188,12 @@ std::string_view Attributes::valueAt(int i) const {
             k += used - 1;
     }
     return out;
+}
+
+std::string_view Attributes::localName(int i) const { return text(at_[i * AttributeFields]); }
+
+std::string_view Attributes::namespaceUri(int i) const {
+    return text(at_[i * AttributeFields + 2]);
 }
 
 std::string_view Attributes::value(std::string_view localName) const {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -22,12 +22,17 @@ public:
     std::string_view value(std::string_view localName, std::string_view namespaceUri) const;
     bool has(std::string_view localName) const;
 
-private:
+    // Each attribute in turn, for a handler that wants several of one element's.
+    int size() const { return count_; }
+    std::string_view localName(int i) const;
+    std::string_view namespaceUri(int i) const;
     std::string_view valueAt(int i) const;
+
+private:
     const unsigned char** at_;
     int count_;
     // values whose character references the parser leaves for its caller, decoded
-    mutable std::deque<std::string> decoded_;
+    mutable std::forward_list<std::string> decoded_;
 };
 
 // What a streaming parse reports. Element names come without their prefix, so that the
