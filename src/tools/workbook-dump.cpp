@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
     try {
-        const garvina::Workbook book = garvina::Workbook::open(
-            args.at(1), qEnvironmentVariable("GARVINA_WORKBOOK_PASSWORD"));
+        const garvina::Workbook book =
+            garvina::Workbook::open(args.at(1), qEnvironmentVariable("GARVINA_WORKBOOK_PASSWORD"));
         book.firstWorksheet().forEachCell([&](int row, int column, const CellValue& value) {
             const QString line = QString::number(row) + QLatin1Char('\t') +
                                  QString::number(column) + QLatin1Char('\t') + kindAndValue(value) +

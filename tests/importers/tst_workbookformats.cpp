@@ -21,10 +21,8 @@ struct KindCase {
 };
 
 const QList<KindCase> Kinds = {
-    {"cari", 0, {"CARI"}},
-    {"stok", 2, {"STOK", "PARACTIP", "NEWSTOK"}},
-    {"iscilik", 0, {"FRT"}},
-    {"arac", 1, {"ARAC"}},
+    {"cari", 0, {"CARI"}},   {"stok", 2, {"STOK", "PARACTIP", "NEWSTOK"}},
+    {"iscilik", 0, {"FRT"}}, {"arac", 1, {"ARAC"}},
     {"fiyat", 1, {"STOK"}},
 };
 
@@ -48,11 +46,11 @@ QList<Cell> dataRow(int keyColumn, const Cell& key, int i) {
 
 Rows sheet(int keyColumn) {
     Rows rows{QList<Cell>(12, Cell::text(QStringLiteral("Başlık")))};
-    const QList<Cell> keys{Cell::text(QStringLiteral("K-ĞÜŞ")), Cell::number(1001),
-                           Cell::text(QStringLiteral("  0042  ")),
-                           Cell::error(CellValue::ErrorDiv0), Cell::text(QString(40, u'İ')),
-                           Cell::text(QStringLiteral("K-ĞÜŞ")),
-                           Cell::formulaText(QStringLiteral("F-1"))};
+    const QList<Cell> keys{
+        Cell::text(QStringLiteral("K-ĞÜŞ")),     Cell::number(1001),
+        Cell::text(QStringLiteral("  0042  ")),  Cell::error(CellValue::ErrorDiv0),
+        Cell::text(QString(40, u'İ')),           Cell::text(QStringLiteral("K-ĞÜŞ")),
+        Cell::formulaText(QStringLiteral("F-1"))};
     for (int i = 0; i < keys.size(); ++i)
         rows.append(dataRow(keyColumn, keys[i], i));
     rows.append(dataRow(keyColumn, Cell(), 99)); // the first empty key ends the rows
@@ -130,7 +128,8 @@ RunRecord TestWorkbookFormats::runFrom(const TestServer& server, const KindCase&
         h.runFile(*importKindNamed(stok.kind), workbooks_.value(QStringLiteral("seed")));
     }
     RunRecord record;
-    record.outcome = h.runFile(*importKindNamed(kind.kind), workbooks_.value(kind.kind + '.' + format));
+    record.outcome =
+        h.runFile(*importKindNamed(kind.kind), workbooks_.value(kind.kind + '.' + format));
     record.lines = h.result.lines;
     record.header = h.result.header;
     record.count = h.result.count;

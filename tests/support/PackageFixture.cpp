@@ -47,8 +47,8 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
     const QString path = QDir(dir).filePath(fileName);
     QFile description(path + QStringLiteral(".json"));
     if (!description.open(QIODevice::WriteOnly) ||
-        description.write(QJsonDocument(QJsonObject{{"entries", list}, {"stored", stored}})
-                              .toJson()) < 0) {
+        description.write(
+            QJsonDocument(QJsonObject{{"entries", list}, {"stored", stored}}).toJson()) < 0) {
         QTest::qFail("cannot write the zip description", __FILE__, __LINE__);
         return {};
     }
@@ -59,9 +59,10 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
                      description.fileName(), path});
     if (!generator.waitForFinished(300'000) || generator.exitStatus() != QProcess::NormalExit ||
         generator.exitCode() != 0) {
-        QTest::qFail(qPrintable(QStringLiteral("zipgen failed for %1: %2")
-                                    .arg(path, QString::fromUtf8(generator.readAllStandardError()))),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("zipgen failed for %1: %2")
+                           .arg(path, QString::fromUtf8(generator.readAllStandardError()))),
+            __FILE__, __LINE__);
         return {};
     }
     return path;
@@ -69,7 +70,8 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
 
 QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings,
                           const QString& styles, const QString& workbookProperties) {
-    const QString main = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    const QString main =
+        QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
     QString workbookRelationships =
         relationship(QStringLiteral("rId1"), QStringLiteral("worksheet"),
                      QStringLiteral("worksheets/sheet1.xml"));
@@ -91,8 +93,9 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
              .arg(main, sheetData)},
     };
     if (!sharedStrings.isEmpty()) {
-        workbookRelationships += relationship(QStringLiteral("rId2"), QStringLiteral("sharedStrings"),
-                                              QStringLiteral("sharedStrings.xml"));
+        workbookRelationships +=
+            relationship(QStringLiteral("rId2"), QStringLiteral("sharedStrings"),
+                         QStringLiteral("sharedStrings.xml"));
         parts.append({QStringLiteral("xl/sharedStrings.xml"),
                       QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>")
                           .arg(main, sharedStrings)});
@@ -105,24 +108,25 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
                                      "</styleSheet>")
                           .arg(main, styles)});
     }
-    parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"),
-                  relationshipsPart(workbookRelationships)});
+    parts.append(
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), relationshipsPart(workbookRelationships)});
     return parts;
 }
 
 QList<ZipEntry> odsParts(const QString& rows) {
     return {
-        {QStringLiteral("mimetype"), QStringLiteral("application/vnd.oasis.opendocument.spreadsheet")},
+        {QStringLiteral("mimetype"),
+         QStringLiteral("application/vnd.oasis.opendocument.spreadsheet")},
         {QStringLiteral("content.xml"),
-         QStringLiteral(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-             "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-             "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
-             "office:version=\"1.3\"><office:body><office:spreadsheet><table:table "
-             "table:name=\"Sayfa1\">%1</table:table><table:table table:name=\"İkinci\"/>"
-             "</office:spreadsheet></office:body></office:document-content>")
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:"
+                        "calcext:1.0\" "
+                        "office:version=\"1.3\"><office:body><office:spreadsheet><table:table "
+                        "table:name=\"Sayfa1\">%1</table:table><table:table table:name=\"İkinci\"/>"
+                        "</office:spreadsheet></office:body></office:document-content>")
              .arg(rows)},
     };
 }

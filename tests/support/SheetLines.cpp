@@ -22,14 +22,16 @@ QString numberText(double number) {
 QString valueText(const CellValue& v) {
     switch (v.kind) {
     case CellValue::Kind::Text:
-        return QStringLiteral("text ") +
-               QString(v.text).replace(u'\n', QLatin1String("\\n")).replace(u'\t', QLatin1String("\\t"));
+        return QStringLiteral("text ") + QString(v.text)
+                                             .replace(u'\n', QLatin1String("\\n"))
+                                             .replace(u'\t', QLatin1String("\\t"));
     case CellValue::Kind::Number: return QStringLiteral("number ") + numberText(v.number);
     case CellValue::Kind::Date: return QStringLiteral("date ") + v.date.toString(Qt::ISODate);
     case CellValue::Kind::DateTime:
         return QStringLiteral("datetime ") + v.date.toString(Qt::ISODate) + QLatin1Char(' ') +
                v.time.toString(u"HH:mm:ss");
-    case CellValue::Kind::Boolean: return v.boolean ? QStringLiteral("bool TRUE") : QStringLiteral("bool FALSE");
+    case CellValue::Kind::Boolean:
+        return v.boolean ? QStringLiteral("bool TRUE") : QStringLiteral("bool FALSE");
     case CellValue::Kind::Error: return QStringLiteral("error ") + v.errorText();
     case CellValue::Kind::Empty: break;
     }
@@ -41,7 +43,8 @@ QString valueText(const CellValue& v) {
 QStringList sheetLines(const Worksheet& sheet) {
     QStringList lines;
     sheet.forEachCell([&](int row, int column, const CellValue& value) {
-        lines.append(columnName(column) + QString::number(row) + QLatin1Char(' ') + valueText(value));
+        lines.append(columnName(column) + QString::number(row) + QLatin1Char(' ') +
+                     valueText(value));
     });
     return lines;
 }

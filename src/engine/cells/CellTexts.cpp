@@ -134,8 +134,8 @@ std::optional<double> parseIsoDuration(std::string_view text) {
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
-                             text.front() == '\n' || text.front() == '\r'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                             text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
                              text.back() == '\r'))
@@ -152,9 +152,9 @@ std::optional<double> parseNumber(std::string_view text) {
 
 quint8 errorCodeOf(std::string_view text) {
     const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
-    for (const quint8 code : {CellValue::ErrorNull, CellValue::ErrorDiv0, CellValue::ErrorValue,
-                              CellValue::ErrorRef, CellValue::ErrorName, CellValue::ErrorNum,
-                              CellValue::ErrorNA})
+    for (const quint8 code :
+         {CellValue::ErrorNull, CellValue::ErrorDiv0, CellValue::ErrorValue, CellValue::ErrorRef,
+          CellValue::ErrorName, CellValue::ErrorNum, CellValue::ErrorNA})
         if (CellValue::fromError(code).errorText().compare(shown, Qt::CaseInsensitive) == 0)
             return code;
     return CellValue::ErrorNA;

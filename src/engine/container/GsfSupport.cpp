@@ -10,11 +10,11 @@ namespace {
 
 // libgsf also trips over GLib's own checks (a zip entry's impossible date).
 constexpr const char* Domains[] = {"libgsf", "libgsf:msole", "libgsf:zip", "GLib", nullptr};
-constexpr auto Levels =
-    GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                   G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+constexpr auto Levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                       G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
 
 void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void ignorePrint(const gchar*) {}
 
 } // namespace
 
@@ -23,12 +23,13 @@ void initialiseGsf() {
     std::call_once(once, [] { gsf_init(); });
 }
 
-QuietGsf::QuietGsf() {
+QuietGsf::QuietGsf() : printer_(g_set_printerr_handler(ignorePrint)) {
     for (const char* domain : Domains)
         handlers_.append(g_log_set_handler(domain, Levels, ignoreMessage, nullptr));
 }
 
 QuietGsf::~QuietGsf() {
+    g_set_printerr_handler(printer_);
     for (qsizetype i = 0; i < handlers_.size(); ++i)
         g_log_remove_handler(Domains[i], handlers_[i]);
 }

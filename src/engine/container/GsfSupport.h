@@ -21,8 +21,9 @@ using GPtr = std::unique_ptr<T, GObjectUnref>;
 // Initialises libgsf once per process; safe to call from any thread.
 void initialiseGsf();
 
-// libgsf warns on stderr of every oddity it meets in a damaged file; while an object of this
-// class lives, those warnings are dropped: the error we raise says what matters.
+// libgsf warns on stderr of every oddity it meets in a damaged file, through GLib's log and
+// its printerr; while an object of this class lives, those warnings are dropped: the error we
+// raise says what matters.
 class QuietGsf {
 public:
     QuietGsf();
@@ -32,6 +33,7 @@ public:
 
 private:
     QList<guint> handlers_;
+    GPrintFunc printer_;
 };
 
 } // namespace garvina::container

@@ -34,6 +34,7 @@ public:
     // archive's size could hold (a zip bomb).
     enum class Inflate { Here, AheadOnThread };
     std::unique_ptr<ByteSource> open(const QString& path, Inflate inflate = Inflate::Here) const;
+
 private:
     void index(GsfInfile* folder, const QString& prefix, const QStringList& names);
 

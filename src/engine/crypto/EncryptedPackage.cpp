@@ -47,13 +47,13 @@ QByteArray readStream(GsfInfile* root, const char* name, qsizetype fileSize) {
     const GPtr<GsfInput> stream(gsf_infile_child_by_name(root, name));
     const gsf_off_t size = stream ? gsf_input_size(stream.get()) : -1;
     if (size < 0 || size > fileSize)
-        xls::throwDamaged(QStringLiteral("şifreli paketin '%1' akışı okunamıyor")
-                              .arg(QLatin1String(name)));
+        xls::throwDamaged(
+            QStringLiteral("şifreli paketin '%1' akışı okunamıyor").arg(QLatin1String(name)));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (size > 0 &&
         !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data())))
-        xls::throwDamaged(QStringLiteral("şifreli paketin '%1' akışı eksik")
-                              .arg(QLatin1String(name)));
+        xls::throwDamaged(
+            QStringLiteral("şifreli paketin '%1' akışı eksik").arg(QLatin1String(name)));
     return bytes;
 }
 

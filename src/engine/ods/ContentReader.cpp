@@ -138,8 +138,8 @@ void ContentReader::startCell(const xml::Attributes& a) {
             cellRepeat_ = count(a.valueAt(i), 1);
         }
     }
-    value_ = type_ == "date" ? dateValue
-             : type_ == "time" ? timeValue
+    value_ = type_ == "date"      ? dateValue
+             : type_ == "time"    ? timeValue
              : type_ == "boolean" ? booleanValue
                                   : value;
     // the text of a number or a date only shows its value

@@ -24,8 +24,8 @@ private:
     std::unordered_set<std::string> dateStyles_; // number:date-style, number:time-style
     // data style -> the data styles its conditions apply (a format of several sections)
     std::unordered_multimap<std::string, std::string> maps_;
-    std::string dataStyle_; // the data style whose conditions follow
-    std::unordered_map<std::string, std::string> data_;  // cell style -> its data style
+    std::string dataStyle_;                               // the data style whose conditions follow
+    std::unordered_map<std::string, std::string> data_;   // cell style -> its data style
     std::unordered_map<std::string, std::string> parent_; // cell style -> its parent style
     std::unordered_map<std::string, bool> known_;
 };

@@ -119,9 +119,8 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
         throwError(fileName, refusal.reason);
     } catch (const crypto::PasswordRefused& refused) {
         throw WorkbookPasswordError(
-            refused.passwordGiven
-                ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
-                : ReadFailure{Reason::Encrypted, {}}.message(fileName),
+            refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
+                                  : ReadFailure{Reason::Encrypted, {}}.message(fileName),
             refused.passwordGiven);
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));

@@ -39,8 +39,8 @@ private:
 } // namespace
 
 bool Relationship::isType(QStringView name) const {
-    return type.endsWith(name, Qt::CaseInsensitive) &&
-           type.size() > name.size() && type.at(type.size() - name.size() - 1) == u'/';
+    return type.endsWith(name, Qt::CaseInsensitive) && type.size() > name.size() &&
+           type.at(type.size() - name.size() - 1) == u'/';
 }
 
 QString resolveTarget(const QString& from, const QString& target) {

@@ -153,8 +153,7 @@ private:
         case CellType::Date:
             if (const auto moment = cells::parseIsoDateTime(value_))
                 sink_.number(row, column,
-                             cells::serialOf(moment->date, moment->time, context_.dates1904),
-                             true);
+                             cells::serialOf(moment->date, moment->time, context_.dates1904), true);
             else
                 sink_.text(row, column, utf8(value_));
             return;

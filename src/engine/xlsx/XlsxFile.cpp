@@ -22,7 +22,8 @@ QString workbookPath(const ZipArchive& zip) {
     for (const Relationship& r : relationships)
         if (r.isType(u"officeDocument") && zip.contains(r.target))
             return r.target;
-    for (const QString& path : {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/workbook.bin")})
+    for (const QString& path :
+         {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/workbook.bin")})
         if (zip.contains(path))
             return path;
     return {};
@@ -31,8 +32,8 @@ QString workbookPath(const ZipArchive& zip) {
 // The sheets whose cells .xls would read as a worksheet: worksheets, macro sheets and dialog
 // sheets, not chart sheets.
 bool holdsCells(const Relationship& r) {
-    return r.isType(u"worksheet") || r.isType(u"xlMacrosheet") ||
-           r.isType(u"xlIntlMacrosheet") || r.isType(u"dialogsheet");
+    return r.isType(u"worksheet") || r.isType(u"xlMacrosheet") || r.isType(u"xlIntlMacrosheet") ||
+           r.isType(u"dialogsheet");
 }
 
 QString targetOfType(const QList<Relationship>& relationships, QStringView type) {
@@ -48,7 +49,7 @@ PackageKind packageKind(const ZipArchive& zip) {
     if (path.isEmpty())
         return PackageKind::None;
     return path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive) ? PackageKind::BinaryWorkbook
-                                                                      : PackageKind::Workbook;
+                                                                     : PackageKind::Workbook;
 }
 
 Workbook readXlsxFile(const ZipArchive& zip) {
@@ -61,9 +62,9 @@ Workbook readXlsxFile(const ZipArchive& zip) {
     const Relationship* firstPart = nullptr;
     for (const SheetEntry& sheet : book.sheets) {
         names.append(sheet.name);
-        const auto part = std::find_if(
-            relationships.cbegin(), relationships.cend(),
-            [&](const Relationship& r) { return r.id == sheet.relationshipId; });
+        const auto part =
+            std::find_if(relationships.cbegin(), relationships.cend(),
+                         [&](const Relationship& r) { return r.id == sheet.relationshipId; });
         if (!first && part != relationships.cend() && holdsCells(*part)) {
             first = &sheet;
             firstPart = &*part;

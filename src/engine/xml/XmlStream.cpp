@@ -55,9 +55,8 @@ void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlC
         p.tooDeep = true;
         xmlStopParser(p.context);
     }
-    p.guarded([&] {
-        p.handler->startElement(text(localName), Attributes(attributes, attributeCount));
-    });
+    p.guarded(
+        [&] { p.handler->startElement(text(localName), Attributes(attributes, attributeCount)); });
 }
 
 void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*) {
@@ -69,8 +68,8 @@ void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlCha
 void onCharacters(void* context, const xmlChar* chars, int length) {
     Parse& p = parseOf(context);
     p.guarded([&] {
-        p.handler->characters(std::string_view(reinterpret_cast<const char*>(chars),
-                                               size_t(length)));
+        p.handler->characters(
+            std::string_view(reinterpret_cast<const char*>(chars), size_t(length)));
     });
 }
 
@@ -159,7 +158,7 @@ size_t decodeReference(std::string_view text, std::string& out) {
     const bool hex = name[1] == 'x';
     char32_t code = 0;
     for (const char c : name.substr(hex ? 2 : 1)) {
-        const int digit = c >= '0' && c <= '9'             ? c - '0'
+        const int digit = c >= '0' && c <= '9'          ? c - '0'
                           : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                         : -1;

@@ -64,16 +64,18 @@ void TestHostileFiles::refused_data() {
     QTest::addColumn<QString>("expected"); // after the quoted path
     const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     const QString strings = QStringLiteral("xl/sharedStrings.xml");
-    const QList<ZipEntry> book = xlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
-                                           "<si><t>x</t></si>");
+    const QList<ZipEntry> book =
+        xlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", "<si><t>x</t></si>");
 
     // 200 MB of spaces in a file of about 200 kB
     const QString bomb = writeZip(
-        withPart(book, sheet, {sheet, "<worksheet><sheetData>", " ", 200 << 20, "</sheetData></worksheet>"}),
+        withPart(book, sheet,
+                 {sheet, "<worksheet><sheetData>", " ", 200 << 20, "</sheetData></worksheet>"}),
         dir_.path(), "bomba.xlsx");
     QTest::newRow("zip bomb") << bomb
-                              << QStringLiteral("okunamadı: içindeki '%1' %2 MB'lık dosyadan 201 MB'a "
-                                                "açılıyor; bir ZIP bombası olabilir")
+                              << QStringLiteral(
+                                     "okunamadı: içindeki '%1' %2 MB'lık dosyadan 201 MB'a "
+                                     "açılıyor; bir ZIP bombası olabilir")
                                      .arg(sheet)
                                      .arg((QFileInfo(bomb).size() + (1 << 20) - 1) >> 20);
     const QString laughs = QStringLiteral(
@@ -91,14 +93,16 @@ void TestHostileFiles::refused_data() {
         << writeZip(withPart(book, sheet, {sheet, external}), dir_.path(), "dis.xlsx")
         << DoctypeRefused.arg(sheet);
     QTest::newRow("deep nesting")
-        << writeZip(withPart(book, sheet, {sheet, "<worksheet><sheetData>", "<a>", 100000, "</sheetData>"}),
+        << writeZip(withPart(book, sheet,
+                             {sheet, "<worksheet><sheetData>", "<a>", 100000, "</sheetData>"}),
                     dir_.path(), "derin.xlsx")
         << QStringLiteral("bozuk: içindeki '%1' öğeleri 256 kattan derin iç içe").arg(sheet);
     QTest::newRow("repeats filling memory")
-        << writeZip(odsParts(QStringLiteral("<table:table-row table:number-rows-repeated=\"1048576\">%1"
-                                            "</table:table-row>")
-                                 .arg(odsCell("table:number-columns-repeated=\"16384\""))),
-                    dir_.path(), "tekrar.ods")
+        << writeZip(
+               odsParts(QStringLiteral("<table:table-row table:number-rows-repeated=\"1048576\">%1"
+                                       "</table:table-row>")
+                            .arg(odsCell("table:number-columns-repeated=\"16384\""))),
+               dir_.path(), "tekrar.ods")
         << QStringLiteral("okunamadı: ilk sayfasında 32 milyondan fazla dolu hücre var; bu kadarı "
                           "belleğe sığmaz");
 
@@ -113,22 +117,27 @@ void TestHostileFiles::refused_data() {
         << QStringLiteral("okunamayan bir Excel biçiminde (ikili .xlsb çalışma kitabı)");
     const QByteArray whole = readFile(writeZip(book, dir_.path(), "butun.xlsx"));
     QVERIFY(writeFile(path("kesik.xlsx"), whole.left(whole.size() / 2)));
-    QTest::newRow("zip cut short") << path("kesik.xlsx")
-                                   << QStringLiteral("bozuk: ZIP arşivinin içindekiler listesi okunamıyor");
+    QTest::newRow("zip cut short")
+        << path("kesik.xlsx")
+        << QStringLiteral("bozuk: ZIP arşivinin içindekiler listesi okunamıyor");
     QByteArray garbled = readFile(writeZip(book, dir_.path(), "bozuk.xlsx"));
-    const qsizetype at = garbled.indexOf("xl/worksheets/sheet1.xml") + 24; // its local header's name
+    const qsizetype at =
+        garbled.indexOf("xl/worksheets/sheet1.xml") + 24; // its local header's name
     for (qsizetype i = at; i < at + 40; ++i)
         garbled[i] = char(0xFF);
     QVERIFY(writeFile(path("bozuk.xlsx"), garbled));
     QTest::newRow("entry garbled")
         << path("bozuk.xlsx")
-        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk ya da eksik)").arg(sheet);
+        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk ya da eksik)")
+               .arg(sheet);
     QVERIFY(writeFile(path("bos.xlsx"), {}));
     QTest::newRow("empty") << path("bos.xlsx") << QStringLiteral("boş bir dosya");
     QVERIFY(writeFile(path("liste.xlsx"), "Kod;Ad\r\n1;Ağaç\r\n"));
     QTest::newRow("csv") << path("liste.xlsx")
-                         << QStringLiteral("bir Excel çalışma kitabı değil (bir metin ya da CSV dosyası)");
-    QVERIFY(writeFile(path("tablo.xls"), "<html><body><table><tr><td>1</td></tr></table></body></html>"));
+                         << QStringLiteral(
+                                "bir Excel çalışma kitabı değil (bir metin ya da CSV dosyası)");
+    QVERIFY(writeFile(path("tablo.xls"),
+                      "<html><body><table><tr><td>1</td></tr></table></body></html>"));
     QTest::newRow("html saved as .xls")
         << path("tablo.xls") << QStringLiteral("bir Excel çalışma kitabı değil (bir HTML sayfası)");
     QTest::newRow("other zip") << writeZip({{"readme.txt", "merhaba"}}, dir_.path(), "arsiv.xlsx")
@@ -137,7 +146,8 @@ void TestHostileFiles::refused_data() {
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30)); // sparse
     huge.close();
     QTest::newRow("3 GB") << path("buyuk.xlsx")
-                          << QStringLiteral("çok büyük (3,2 GB); bir çalışma kitabı en çok 2,1 GB olabilir");
+                          << QStringLiteral(
+                                 "çok büyük (3,2 GB); bir çalışma kitabı en çok 2,1 GB olabilir");
 }
 
 void TestHostileFiles::refused() {
@@ -158,26 +168,29 @@ void TestHostileFiles::readWithinTheGrid_data() {
     QTest::addColumn<int>("lastColumn");
     const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     QTest::newRow("a million columns in .xlsx")
-        << writeZip(withPart(xlsxParts({}), sheet,
-                             {sheet, "<worksheet><sheetData><row>", "<c><v>1</v></c>", 1000000,
-                              "</row><row><c r=\"XFD2\"><v>2</v></c><c r=\"ZZZZ2\"><v>3</v></c></row>"
-                              "</sheetData></worksheet>"}),
-                    dir_.path(), "genis.xlsx")
+        << writeZip(
+               withPart(xlsxParts({}), sheet,
+                        {sheet, "<worksheet><sheetData><row>", "<c><v>1</v></c>", 1000000,
+                         "</row><row><c r=\"XFD2\"><v>2</v></c><c r=\"ZZZZ2\"><v>3</v></c></row>"
+                         "</sheetData></worksheet>"}),
+               dir_.path(), "genis.xlsx")
         << 256 << 1 << 256;
     QTest::newRow("a million columns in .ods")
-        << writeZip(odsParts("<table:table-row>" + odsCell("table:number-columns-repeated=\"1000000\"") +
+        << writeZip(odsParts("<table:table-row>" +
+                             odsCell("table:number-columns-repeated=\"1000000\"") +
                              "</table:table-row>"),
                     dir_.path(), "genis.ods")
         << 256 << 1 << 256;
     QTest::newRow("absurd repeat counts")
         << writeZip(odsParts("<table:table-row table:number-rows-repeated=\"99999999999999999999\">"
                              "<table:table-cell table:number-columns-repeated=\"99999999999\"/>"
-                             "</table:table-row><table:table-row>" + odsCell({}) + "</table:table-row>"),
+                             "</table:table-row><table:table-row>" +
+                             odsCell({}) + "</table:table-row>"),
                     dir_.path(), "sacma.ods")
         << 0 << 0 << 0;
     QTest::newRow("a million rows of one value")
-        << writeZip(odsParts("<table:table-row table:number-rows-repeated=\"2000000\">" + odsCell({}) +
-                             "</table:table-row>"),
+        << writeZip(odsParts("<table:table-row table:number-rows-repeated=\"2000000\">" +
+                             odsCell({}) + "</table:table-row>"),
                     dir_.path(), "uzun.ods")
         << 1048576 << 1048576 << 1;
 }
@@ -196,7 +209,8 @@ void TestHostileFiles::readWithinTheGrid() {
 }
 
 void TestHostileFiles::encryptedCorpusWorkbook() {
-    const QString file = QStringLiteral(GARVINA_SOURCE_DIR "/../shared/corpus/xlsx/protected_passtika.xlsx");
+    const QString file =
+        QStringLiteral(GARVINA_SOURCE_DIR "/../shared/corpus/xlsx/protected_passtika.xlsx");
     if (!QFile::exists(file))
         QSKIP("no corpus at ../shared/corpus/xlsx");
     for (const QString& password : {QString(), QStringLiteral("yanlis")}) {
@@ -205,8 +219,9 @@ void TestHostileFiles::encryptedCorpusWorkbook() {
             QFAIL("the workbook was read");
         } catch (const WorkbookPasswordError& e) {
             QCOMPARE(e.passwordGiven(), !password.isEmpty());
-            QVERIFY2(e.message().endsWith(password.isEmpty() ? "parola ile korunuyor" : "parola yanlış"),
-                     qPrintable(e.message()));
+            QVERIFY2(
+                e.message().endsWith(password.isEmpty() ? "parola ile korunuyor" : "parola yanlış"),
+                qPrintable(e.message()));
         }
     }
     QCOMPARE(Workbook::open(file, QStringLiteral("tika")).firstWorksheet().value(1, 1),

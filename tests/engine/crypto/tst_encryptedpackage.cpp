@@ -58,10 +58,18 @@ void TestEncryptedPackage::passwords_data() {
     QTest::addColumn<QString>("error"); // empty: it opens
     for (const QString method : {"agile", "standard"}) {
         const QByteArray m = method.toUtf8();
-        QTest::addRow("%s, no password", m.data()) << method << "Şifre1" << "" << "parola ile korunuyor";
-        QTest::addRow("%s, wrong password", m.data()) << method << "Şifre1" << "şifre1" << "açılamadı: parola yanlış";
-        QTest::addRow("%s, right password", m.data()) << method << "Şifre1" << "Şifre1" << "";
-        QTest::addRow("%s, default password", m.data()) << method << "VelvetSweatshop" << "" << "";
+        QTest::addRow("%s, no password", m.data()) << method << "Şifre1"
+                                                   << ""
+                                                   << "parola ile korunuyor";
+        QTest::addRow("%s, wrong password", m.data()) << method << "Şifre1"
+                                                      << "şifre1"
+                                                      << "açılamadı: parola yanlış";
+        QTest::addRow("%s, right password", m.data()) << method << "Şifre1"
+                                                      << "Şifre1"
+                                                      << "";
+        QTest::addRow("%s, default password", m.data()) << method << "VelvetSweatshop"
+                                                        << ""
+                                                        << "";
     }
 }
 
@@ -74,7 +82,8 @@ void TestEncryptedPackage::passwords() {
     try {
         const Workbook book = Workbook::open(path, given);
         QVERIFY2(error.isEmpty(), "the workbook opened");
-        QCOMPARE(sheetLines(book.firstWorksheet()), sheetLines(Workbook::open(plain_).firstWorksheet()));
+        QCOMPARE(sheetLines(book.firstWorksheet()),
+                 sheetLines(Workbook::open(plain_).firstWorksheet()));
     } catch (const WorkbookPasswordError& e) {
         QCOMPARE(e.message(), QLatin1Char('\'') + QDir::toNativeSeparators(path) + "' " + error);
         QCOMPARE(e.passwordGiven(), !given.isEmpty());

@@ -45,7 +45,8 @@ void TestOdsReader::cells_data() {
     QTest::newRow("value types")
         << row(cell("office:value-type=\"float\" office:value=\"12.5\"", p("12,5")) +
                cell("office:value-type=\"percentage\" office:value=\"0.25\"") +
-               cell("office:value-type=\"currency\" office:currency=\"TRY\" office:value=\"99.9\"") +
+               cell(
+                   "office:value-type=\"currency\" office:currency=\"TRY\" office:value=\"99.9\"") +
                cell("office:value-type=\"date\" office:date-value=\"2024-05-13\"") +
                cell("office:value-type=\"date\" office:date-value=\"2024-05-13T10:30:00.4\"") +
                cell("office:value-type=\"time\" office:time-value=\"PT10H30M00S\"") +
@@ -80,12 +81,13 @@ void TestOdsReader::cells_data() {
                row(cell("table:number-columns-repeated=\"1024\""),
                    "table:number-rows-repeated=\"1048570\"") +
                row(cell("office:value-type=\"float\" office:value=\"9\""))
-        << QStringList{"A1 number 1", "B1 number 1", "F1 text son",       "A2 number 1",
+        << QStringList{"A1 number 1", "B1 number 1", "F1 text son",      "A2 number 1",
                        "B2 number 1", "F2 text son", "A1048573 number 9"};
     QTest::newRow("covered cells")
         << row(cell("table:number-columns-spanned=\"2\" office:value-type=\"string\"",
                     p("birleşik")) +
-               "<table:covered-table-cell/>" + cell("office:value-type=\"float\" office:value=\"3\"")) +
+               "<table:covered-table-cell/>" +
+               cell("office:value-type=\"float\" office:value=\"3\"")) +
                row("<table:covered-table-cell office:value-type=\"float\" office:value=\"4\"/>")
         << QStringList{"A1 text birleşik", "C1 number 3", "A2 number 4"};
     QTest::newRow("errors and strings")
@@ -115,8 +117,9 @@ void TestOdsReader::cells() {
 }
 
 void TestOdsReader::sheetNames() {
-    const QString path = writeZip(odsParts(row(cell("office:value-type=\"float\" office:value=\"1\""))),
-                                  dir_.path(), QStringLiteral("adlar.ods"));
+    const QString path =
+        writeZip(odsParts(row(cell("office:value-type=\"float\" office:value=\"1\""))), dir_.path(),
+                 QStringLiteral("adlar.ods"));
     const Workbook book = Workbook::open(path);
     QCOMPARE(book.sheetNames(), QStringList({"Sayfa1", "İkinci"}));
     QCOMPARE(book.firstWorksheet().name(), QStringLiteral("Sayfa1"));

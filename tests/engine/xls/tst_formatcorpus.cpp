@@ -30,7 +30,9 @@ using Cells = QMap<std::pair<int, int>, CellValue>;
 
 Cells cellsOf(const Worksheet& sheet) {
     Cells cells;
-    sheet.forEachCell([&](int row, int column, const CellValue& v) { cells.insert({row, column}, v); });
+    sheet.forEachCell([&](int row, int column, const CellValue& v) {
+        cells.insert({row, column}, v);
+    });
     return cells;
 }
 
@@ -40,7 +42,8 @@ bool sameAsWritten(const CellValue& a, const CellValue& b) {
     if (a == b)
         return true;
     if (a.kind == CellValue::Kind::Number && b.kind == CellValue::Kind::Number)
-        return std::abs(a.number - b.number) <= 1e-14 * std::max(std::abs(a.number), std::abs(b.number));
+        return std::abs(a.number - b.number) <=
+               1e-14 * std::max(std::abs(a.number), std::abs(b.number));
     if (a.kind == CellValue::Kind::Boolean && b.kind == CellValue::Kind::Number)
         return b.number == (a.boolean ? 1 : 0);
     return a.kind == CellValue::Kind::Text && a.text.isEmpty() && b.isEmpty();
@@ -98,7 +101,8 @@ void TestFormatCorpus::sweep_data() {
     bool any = false;
     for (const QString folder : {"xlsx", "ods"}) {
         const QDir dir = corpusDir(folder);
-        for (const QString& name : dir.entryList({"*.xlsx", "*.xlsm", "*.ods"}, QDir::Files, QDir::Name)) {
+        for (const QString& name :
+             dir.entryList({"*.xlsx", "*.xlsm", "*.ods"}, QDir::Files, QDir::Name)) {
             QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name);
             any = true;
         }
@@ -136,7 +140,8 @@ void TestFormatCorpus::trios_data() {
     const QStringList names = corpusDir("xlsx").entryList({"lo-*.xlsx"}, QDir::Files, QDir::Name);
     for (const QString& file : names) {
         const QString name = file.mid(3).chopped(5);
-        if (corpusDir("xls").exists(name + ".xls") && corpusDir("ods").exists("lo-" + name + ".ods"))
+        if (corpusDir("xls").exists(name + ".xls") &&
+            corpusDir("ods").exists("lo-" + name + ".ods"))
             QTest::newRow(qPrintable(name)) << name;
     }
     if (names.isEmpty())
@@ -154,8 +159,10 @@ void TestFormatCorpus::trios() {
     } catch (const WorkbookError&) {
         // read as empty: what LibreOffice recovered of a damaged file then differs
     }
-    const Cells xlsx = cellsOf(Workbook::open(corpusDir("xlsx").filePath("lo-" + name + ".xlsx")).firstWorksheet());
-    const Cells ods = cellsOf(Workbook::open(corpusDir("ods").filePath("lo-" + name + ".ods")).firstWorksheet());
+    const Cells xlsx = cellsOf(
+        Workbook::open(corpusDir("xlsx").filePath("lo-" + name + ".xlsx")).firstWorksheet());
+    const Cells ods =
+        cellsOf(Workbook::open(corpusDir("ods").filePath("lo-" + name + ".ods")).firstWorksheet());
     const QStringList found = differences(xls, xlsx) + differences(xls, ods);
     if (found.isEmpty())
         ++agreeing_;

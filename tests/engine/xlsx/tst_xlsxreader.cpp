@@ -114,8 +114,12 @@ void TestXlsxReader::cells_data() {
            "<c r=\"E1\" s=\"4\"><v>0.4375</v></c><c r=\"F1\" s=\"9\"><v>45425</v></c>"
            "<c r=\"G1\" s=\"1\"><v>-1</v></c></row>"
         << QString() << Styles << QString()
-        << QStringList{"A1 number 45425", "B1 date 2024-05-13", "C1 datetime 2024-05-13 12:00:00",
-                       "D1 number 45425", "E1 datetime 1899-12-30 10:30:00", "F1 number 45425",
+        << QStringList{"A1 number 45425",
+                       "B1 date 2024-05-13",
+                       "C1 datetime 2024-05-13 12:00:00",
+                       "D1 number 45425",
+                       "E1 datetime 1899-12-30 10:30:00",
+                       "F1 number 45425",
                        "G1 number -1"};
     QTest::newRow("1904 date system")
         << "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>43830</v></c>"
@@ -141,9 +145,10 @@ void TestXlsxReader::cells() {
 }
 
 void TestXlsxReader::firstSheetInWorkbookOrder() {
-    const QString rels = QStringLiteral(
-        "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-    const QString main = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    const QString rels =
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    const QString main =
+        QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
     const QString sheet = QStringLiteral("<worksheet xmlns=\"%1\"><sheetData><row r=\"1\"><c "
                                          "r=\"A1\" t=\"inlineStr\"><is><t>%2</t></is></c></row>"
                                          "</sheetData></worksheet>");
@@ -170,7 +175,8 @@ void TestXlsxReader::firstSheetInWorkbookOrder() {
 
 void TestXlsxReader::strictNamespacesWithPrefixes() {
     const Workbook book = read({
-        {"_rels/.rels", relationships(StrictRelationships, {"rId1 officeDocument xl/workbook.xml"})},
+        {"_rels/.rels",
+         relationships(StrictRelationships, {"rId1 officeDocument xl/workbook.xml"})},
         {"xl/workbook.xml",
          QStringLiteral("<x:workbook xmlns:x=\"%1\" xmlns:rel=\"%2\"><x:workbookPr "
                         "date1904=\"true\"/><x:sheets><x:sheet name=\"Katı\" sheetId=\"1\" "
@@ -185,13 +191,15 @@ void TestXlsxReader::strictNamespacesWithPrefixes() {
                         "</x:row></x:sheetData></x:worksheet>")
              .arg(StrictMain)},
         {"xl/strings.xml",
-         QStringLiteral("<x:sst xmlns:x=\"%1\"><x:si><x:t>ölçü</x:t></x:si></x:sst>").arg(StrictMain)},
+         QStringLiteral("<x:sst xmlns:x=\"%1\"><x:si><x:t>ölçü</x:t></x:si></x:sst>")
+             .arg(StrictMain)},
         {"xl/s.xml", QStringLiteral("<x:styleSheet xmlns:x=\"%1\"><x:cellXfs><x:xf numFmtId=\"0\"/>"
                                     "<x:xf numFmtId=\"14\"/></x:cellXfs></x:styleSheet>")
                          .arg(StrictMain)},
     });
     QCOMPARE(book.firstWorksheet().name(), QStringLiteral("Katı"));
-    QCOMPARE(sheetLines(book.firstWorksheet()), QStringList({"A1 text ölçü", "B1 date 1904-01-02"}));
+    QCOMPARE(sheetLines(book.firstWorksheet()),
+             QStringList({"A1 text ölçü", "B1 date 1904-01-02"}));
 }
 
 void TestXlsxReader::usedRangeCountsFormattedBlanks() {
