@@ -1,5 +1,6 @@
 #include "GsfSupport.h"
 
+#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-utils.h>
 
 #include <mutex>
@@ -21,6 +22,17 @@ void ignorePrint(const gchar*) {}
 void initialiseGsf() {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
+}
+
+GsfContainer openGsfContainer(QByteArrayView bytes, GsfOpener open) {
+    initialiseGsf();
+    GsfContainer c;
+    c.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
+                                       gsf_off_t(bytes.size()), FALSE));
+    GError* error = nullptr;
+    c.root.reset(open(c.input.get(), &error));
+    g_clear_error(&error);
+    return c;
 }
 
 QuietGsf::QuietGsf() : printer_(g_set_printerr_handler(ignorePrint)) {

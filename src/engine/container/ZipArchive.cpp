@@ -30,19 +30,10 @@ constexpr qint64 InflationSlack = qint64(64) << 20;
 constexpr qint64 InflationFactor = 200;
 constexpr qint64 MaxEntrySize = qint64(4) << 30;
 
-struct Opened {
-    GPtr<GsfInput> input;
-    GPtr<GsfInfile> root;
-};
+using Opened = GsfContainer;
 
 Opened openZip(QByteArrayView bytes) {
-    initialiseGsf();
-    Opened zip;
-    zip.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()),
-                                         gsf_off_t(bytes.size()), FALSE));
-    GError* error = nullptr;
-    zip.root.reset(gsf_infile_zip_new(zip.input.get(), &error));
-    g_clear_error(&error);
+    Opened zip = openGsfContainer(bytes, gsf_infile_zip_new);
     if (!zip.root)
         throwDamaged(QStringLiteral("ZIP arşivinin içindekiler listesi okunamıyor"));
     return zip;

@@ -27,20 +27,10 @@ const QByteArray VerifierInputBlock = QByteArray::fromHex("fea7d2763b4b9e79");
 const QByteArray VerifierValueBlock = QByteArray::fromHex("d7aa0f6d3061344e");
 const QByteArray KeyValueBlock = QByteArray::fromHex("146e0be7abacd0d6");
 
-struct Container {
-    GPtr<GsfInput> input;
-    GPtr<GsfInfile> root;
-};
+using Container = container::GsfContainer;
 
 Container openContainer(QByteArrayView file) {
-    container::initialiseGsf();
-    Container c;
-    c.input.reset(gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()),
-                                       gsf_off_t(file.size()), FALSE));
-    GError* error = nullptr;
-    c.root.reset(gsf_infile_msole_new(c.input.get(), &error));
-    g_clear_error(&error);
-    return c;
+    return container::openGsfContainer(file, gsf_infile_msole_new);
 }
 
 QByteArray readStream(GsfInfile* root, const char* name, qsizetype fileSize) {
