@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace garvina;
 
@@ -49,6 +50,12 @@ bool sameAsWritten(const CellValue& a, const CellValue& b) {
     return a.kind == CellValue::Kind::Text && a.text.isEmpty() && b.isEmpty();
 }
 
+// How QCOMPARE would show the value, cut short.
+QString shown(const CellValue& value) {
+    const std::unique_ptr<char[]> text(toString(value));
+    return QString::fromUtf8(text.get()).left(60);
+}
+
 // The cells where the two differ, but for how LibreOffice writes them; at most a few shown.
 QStringList differences(const Cells& xls, const Cells& other) {
     QStringList out;
@@ -62,8 +69,7 @@ QStringList differences(const Cells& xls, const Cells& other) {
             out.append(QStringLiteral("R%1C%2: %3 / %4")
                            .arg(key.first)
                            .arg(key.second)
-                           .arg(QString::fromUtf8(toString(a)).left(60),
-                                QString::fromUtf8(toString(b)).left(60)));
+                           .arg(shown(a), shown(b)));
     }
     return out;
 }
