@@ -49,6 +49,7 @@ private slots:
     void firstSheetInWorkbookOrder();
     void strictNamespacesWithPrefixes();
     void usedRangeCountsFormattedBlanks();
+    void readByContentNotByName();
 
 private:
     Workbook read(const QList<ZipEntry>& entries, const QString& name = QStringLiteral("k.xlsx")) {
@@ -207,6 +208,13 @@ void TestXlsxReader::usedRangeCountsFormattedBlanks() {
         "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"D2\" s=\"1\"/></row><row r=\"7\" s=\"1\"/>"));
     QCOMPARE(book.firstWorksheet().lastRow(), 2);
     QCOMPARE(book.firstWorksheet().lastColumn(), 4);
+}
+
+// Users rename files: an .xlsx named .xls is read as what it is.
+void TestXlsxReader::readByContentNotByName() {
+    const Workbook book =
+        read(xlsxParts("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"), QStringLiteral("eski.xls"));
+    QCOMPARE(sheetLines(book.firstWorksheet()), QStringList{"A1 number 7"});
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
