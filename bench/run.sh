@@ -1,6 +1,8 @@
 #!/bin/sh
 # make bench: a 65,535-row labour workbook imported through the command line into a fresh
-# embedded database, beside reading every cell only and the same inserts in one transaction.
+# embedded database, beside reading every cell only and the same inserts in one transaction;
+# then reading every cell of the same sheet as .xlsx and .ods (written by LibreOffice from the
+# .xls), beside peers that read those formats.
 set -eu
 build=${1:-build}
 rows=${BENCH_ROWS:-65535}
@@ -25,7 +27,7 @@ fresh_database() {
 # elapsed seconds and peak memory (kB) of a command, through GNU time
 measure() {
   out=$1; shift
-  /usr/bin/time -f '%e %M' -o "$out" "$@" > /dev/null
+  /usr/bin/time -q -f '%e %M' -o "$out" "$@" > /dev/null
 }
 
 fresh_database BENCH
@@ -47,3 +49,33 @@ printf '%-44s %8s %10s\n' "the same inserts in one transaction" "$inserts_s" "$(
 awk -v i="$import_s" -v r="$read_s" -v t="$inserts_s" 'BEGIN {
   if (t > 0) printf "import / one-transaction inserts: %.2f\n", i / t;
   if (t > 0) printf "(reading + inserts) / one-transaction inserts: %.2f\n", (r + t) / t }'
+
+# The same sheet as .xlsx and .ods, as LibreOffice writes it.
+profile="-env:UserInstallation=file://$work/libreoffice"
+for format in xlsx ods; do
+  if [ ! -f "$work/labour-$rows.$format" ]; then
+    echo "writing the $format workbook with LibreOffice ..."
+    soffice "$profile" --headless --convert-to "$format" --outdir "$work" "$book" > /dev/null 2>&1
+  fi
+done
+
+row() {
+  read -r s kb < "$2"
+  printf '%-44s %8s %10s\n' "$1" "$s" "$((kb / 1024))"
+}
+
+echo
+printf '%-44s %8s %10s\n' "every cell of the first sheet" "seconds" "peak MiB"
+for format in xls xlsx ods; do
+  measure "$work/read-$format.time" "$build/bench/bench_read" "$work/labour-$rows.$format"
+  row "garvina, .$format" "$work/read-$format.time"
+done
+measure "$work/openpyxl.time" /usr/bin/python3 "$here/peer_openpyxl.py" "$work/labour-$rows.xlsx"
+row "openpyxl read-only, .xlsx" "$work/openpyxl.time"
+if command -v orcus-xlsx > /dev/null; then
+  # orcus exits with 1 when it is asked for no output
+  measure "$work/orcus-xlsx.time" orcus-xlsx -f none "$work/labour-$rows.xlsx" || true
+  row "orcus-xlsx, .xlsx" "$work/orcus-xlsx.time"
+  measure "$work/orcus-ods.time" orcus-ods -f none "$work/labour-$rows.ods" || true
+  row "orcus-ods, .ods" "$work/orcus-ods.time"
+fi

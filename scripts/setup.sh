@@ -1,21 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages the project needs; does nothing when they are there.
 #   scripts/setup.sh run    what building and running the program needs
-#   scripts/setup.sh test   that, and what the tests need (PostgreSQL, the fixture generator,
+#   scripts/setup.sh test   that, and what the tests need (PostgreSQL, the fixture writers,
 #                           man to check the manual page)
-#   scripts/setup.sh bench  that, and what the benchmarks need
+#   scripts/setup.sh bench  that, and what the benchmarks need (LibreOffice writes their books)
 #   scripts/setup.sh fuzz   that, and clang with its fuzzing runtime
 #   scripts/setup.sh package  that, and what building the Debian package and checking it needs
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc libpq-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libxml2-dev nettle-dev
+  libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc libpq-dev
   fonts-liberation fonts-dejavu-core qt6-translations-l10n python3-xlwt sqlite3"
 # A real X server and a window manager, for the tests of what the windows show on a desktop.
 test_packages="$run_packages postgresql clang-format man-db xvfb xauth x11-utils openbox
-  libxcb1-dev"
-bench_packages="$test_packages time"
+  libxcb1-dev python3-openpyxl python3-odf python3-msoffcrypto-tool"
+bench_packages="$test_packages time libreoffice-calc-nogui liborcus-bin"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"
 # dpkg-shlibdeps (dpkg-dev) computes the package's library dependencies; it needs `file`.
 package_packages="$test_packages dpkg-dev file lintian"

@@ -1,5 +1,6 @@
-// libFuzzer target: any bytes, read as a workbook file, give values or a WorkbookError,
-// never a crash, a hang or a read out of bounds.
+// libFuzzer target: any bytes, read as a workbook file of any format (.xls, .xlsx, .ods, an
+// encrypted package), give values or a WorkbookError, never a crash, a hang or a read out of
+// bounds.
 #include "Error.h"
 #include "xls/Workbook.h"
 

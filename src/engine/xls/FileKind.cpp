@@ -21,17 +21,6 @@ bool startsWithBof(QByteArrayView file) {
     return isBof(id) && length >= 4 && length <= 20;
 }
 
-FileKind zipKind(QByteArrayView file) {
-    // The names of a zip's entries stand in its central directory, at the end.
-    if (file.indexOf(QByteArrayView("application/vnd.oasis.opendocument.spreadsheet")) >= 0)
-        return FileKind::Ods;
-    if (file.indexOf(QByteArrayView("xl/workbook.bin")) >= 0)
-        return FileKind::Xlsb;
-    if (file.indexOf(QByteArrayView("xl/workbook.xml")) >= 0)
-        return FileKind::Xlsx;
-    return FileKind::Zip;
-}
-
 QByteArrayView withoutLeadingSpace(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF"))
         head = head.sliced(3);
@@ -63,8 +52,8 @@ FileKind fileKind(QByteArrayView file) {
         return FileKind::CompoundDocument;
     if (startsWithBof(file))
         return FileKind::BiffStream;
-    if (file.startsWith("PK\x03\x04"))
-        return zipKind(file);
+    if (file.startsWith("PK\x03\x04") || file.startsWith("PK\x05\x06"))
+        return FileKind::Zip;
     const QByteArrayView head = withoutLeadingSpace(file.first(std::min(file.size(), SniffSize)));
     if (head.startsWith("<"))
         return markupKind(head);

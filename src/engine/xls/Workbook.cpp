@@ -5,10 +5,17 @@
 #include "ReadFailure.h"
 #include "SheetData.h"
 #include "XlsFile.h"
+#include "container/FileRefusal.h"
+#include "container/GsfSupport.h"
+#include "container/ZipArchive.h"
+#include "crypto/EncryptedPackage.h"
+#include "ods/OdsFile.h"
+#include "xlsx/XlsxFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace garvina {
 
@@ -31,23 +38,25 @@ void Worksheet::forEachCell(const std::function<void(int, int, const CellValue&)
         data_->forEachCell(visit);
 }
 
+Workbook assembleWorkbook(std::shared_ptr<const SheetData> first, QStringList sheetNames) {
+    Workbook book;
+    book.first_.data_ = std::move(first);
+    book.sheetNames_ = std::move(sheetNames);
+    return book;
+}
+
 namespace {
+
+// Larger than any workbook of these formats that a spreadsheet program writes or opens.
+constexpr qint64 MaxFileSize = qint64(2) << 30;
 
 [[noreturn]] void throwError(const QString& file, const QString& text) {
     throw WorkbookError(QStringLiteral("'%1' %2").arg(file, text));
 }
 
-// What a file that holds no .xls workbook is instead.
+// What a file that holds no workbook is instead.
 [[noreturn]] void throwNotWorkbook(FileKind kind) {
     switch (kind) {
-    case FileKind::Xlsx:
-        throw ReadFailure{Reason::OtherSpreadsheet, QStringLiteral("bir .xlsx çalışma kitabı")};
-    case FileKind::Xlsb:
-        throw ReadFailure{Reason::OtherSpreadsheet, QStringLiteral("bir .xlsb çalışma kitabı")};
-    case FileKind::Ods:
-        throw ReadFailure{Reason::OtherSpreadsheet,
-                          QStringLiteral("bir OpenDocument hesap tablosu (.ods)")};
-    case FileKind::Zip: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
     case FileKind::Text:
@@ -56,23 +65,63 @@ namespace {
     }
 }
 
+// A zip archive: an Office Open XML workbook, an OpenDocument spreadsheet, or neither.
+Workbook readPackage(QByteArrayView bytes) {
+    const container::ZipArchive zip(bytes);
+    if (ods::isSpreadsheet(zip))
+        return ods::readOdsFile(zip);
+    switch (xlsx::packageKind(zip)) {
+    case xlsx::PackageKind::Workbook: return xlsx::readXlsxFile(zip);
+    case xlsx::PackageKind::BinaryWorkbook:
+        throw ReadFailure{Reason::Unsupported, QStringLiteral("ikili .xlsb çalışma kitabı")};
+    case xlsx::PackageKind::None: break;
+    }
+    throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
+}
+
 Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
     const FileKind kind = xls::fileKind(bytes);
-    if (kind == FileKind::CompoundDocument || kind == FileKind::BiffStream)
+    switch (kind) {
+    case FileKind::CompoundDocument:
+        if (crypto::isEncryptedPackage(bytes))
+            return readPackage(crypto::decryptPackage(bytes, password));
         return xls::readXlsFile(bytes, sheetName, password);
-    throwNotWorkbook(kind);
+    case FileKind::BiffStream: return xls::readXlsFile(bytes, sheetName, password);
+    case FileKind::Zip: return readPackage(bytes);
+    default: throwNotWorkbook(kind);
+    }
+}
+
+QString sizeText(qint64 bytes) {
+    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+// Refuses a file that no workbook could be by its size alone, before it is read.
+void checkSize(qint64 size, const QString& fileName) {
+    if (size == 0)
+        throwError(fileName, QStringLiteral("boş bir dosya"));
+    if (size > MaxFileSize)
+        throwError(fileName, QStringLiteral("çok büyük (%1); bir çalışma kitabı en çok %2 olabilir")
+                                 .arg(sizeText(size), sizeText(MaxFileSize)));
 }
 
 } // namespace
 
 Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
                              const QString& password) {
-    if (bytes.isEmpty())
-        throwError(fileName, QStringLiteral("boş bir dosya"));
+    checkSize(bytes.size(), fileName);
+    const container::QuietGsf quiet;
     try {
         return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
     } catch (const ReadFailure& failure) {
         throw WorkbookError(failure.message(fileName));
+    } catch (const FileRefusal& refusal) {
+        throwError(fileName, refusal.reason);
+    } catch (const crypto::PasswordRefused& refused) {
+        throw WorkbookPasswordError(
+            refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
+                                  : ReadFailure{Reason::Encrypted, {}}.message(fileName),
+            refused.passwordGiven);
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
     }
@@ -92,6 +141,11 @@ Workbook Workbook::open(const QString& path, const QString& password) {
         throwError(shown, QStringLiteral("açılamadı: %1")
                               .arg(info.isReadable() ? QStringLiteral("okunamıyor")
                                                      : QStringLiteral("okuma izni yok")));
+    const qint64 size = file.size();
+    checkSize(size, shown);
+    // Mapped, so that only the parts a reader looks at are ever read from the disk.
+    if (const uchar* mapped = file.map(0, size))
+        return fromBytes(QByteArrayView(mapped, size), shown, password);
     return fromBytes(file.readAll(), shown, password);
 }
 

@@ -11,6 +11,11 @@
 namespace garvina {
 
 class SheetData;
+class Workbook;
+
+// A workbook of its first worksheet's cells and its sheet names, as a format's reader gives
+// them.
+Workbook assembleWorkbook(std::shared_ptr<const SheetData> first, QStringList sheetNames);
 
 // The first worksheet of a workbook, read whole into memory; reading a cell is cheap.
 class Worksheet {
@@ -28,15 +33,19 @@ public:
 
 private:
     friend class WorkbookReader;
+    friend Workbook assembleWorkbook(std::shared_ptr<const SheetData>, QStringList);
     std::shared_ptr<const SheetData> data_;
 };
 
 class Workbook {
 public:
-    // Reads the workbook at path: BIFF5 and BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4
-    // files. Throws WorkbookError, naming the file, when the file is missing, not a workbook,
-    // password protected, damaged or has no worksheet; WorkbookPasswordError where the
-    // password (empty: none given) does not open it.
+    // Reads the workbook at path, whatever its name says, by what it holds: .xls (BIFF5 and
+    // BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4 files), Office Open XML (.xlsx,
+    // .xlsm, .xltx, .xltm; encrypted ones too) and OpenDocument (.ods). The file is mapped, not
+    // read into memory, and a file no workbook could be is refused before it is read. Throws
+    // WorkbookError, naming the file, when the file is missing, not a workbook, too large,
+    // damaged or has no worksheet; WorkbookPasswordError where the password (empty: none
+    // given) does not open it.
     static Workbook open(const QString& path, const QString& password = {});
     // Reads a workbook held in memory; fileName is the name its errors give.
     static Workbook fromBytes(QByteArrayView bytes, const QString& fileName,
@@ -48,6 +57,7 @@ public:
 
 private:
     friend class WorkbookReader;
+    friend Workbook assembleWorkbook(std::shared_ptr<const SheetData>, QStringList);
     Worksheet first_;
     QStringList sheetNames_;
 };

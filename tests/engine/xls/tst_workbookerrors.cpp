@@ -18,9 +18,6 @@ using namespace garvina::test;
 
 namespace {
 
-const QString NotOnlyXls =
-    QStringLiteral("; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir");
-
 QByteArray sheetEntry(quint32 offset, quint8 type) {
     return u32(offset) + u8(0) + u8(type) + u8(5) + u8(0) + "Sayfa";
 }
@@ -133,9 +130,9 @@ void TestWorkbookErrors::files_data() {
     QTest::newRow("truncated") << path("kesik.xls")
                                << "bozuk: dosya eksik, sonu kesilmiş görünüyor";
     QTest::newRow("random bytes") << path("rastgele.xls") << "bir Excel çalışma kitabı değil";
-    QTest::newRow("xlsx") << path("yeni.xls") << "bir .xlsx çalışma kitabı" + NotOnlyXls;
-    QTest::newRow("ods") << path("acik.xls")
-                         << "bir OpenDocument hesap tablosu (.ods)" + NotOnlyXls;
+    // read by what they hold, whatever the name says: these hold no sheet
+    QTest::newRow("xlsx") << path("yeni.xls") << "içinde çalışma sayfası yok";
+    QTest::newRow("ods") << path("acik.xls") << "içinde çalışma sayfası yok";
     QTest::newRow("other zip") << path("arsiv.xls")
                                << "bir Excel çalışma kitabı değil (bir ZIP arşivi)";
     QTest::newRow("csv") << path("liste.xls")

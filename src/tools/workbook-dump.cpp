@@ -1,10 +1,13 @@
-// xls-dump WORKBOOK: the first worksheet's non-empty cells, one a line,
-// row TAB column TAB kind TAB value, in row then column order.
+// workbook-dump WORKBOOK: the first worksheet's non-empty cells, one a line,
+// row TAB column TAB kind TAB value, in row then column order, whatever the workbook's format
+// (.xls, .xlsx, .ods). A protected workbook opens with the password in the environment
+// variable GARVINA_WORKBOOK_PASSWORD, never one from the command line.
 #include "Error.h"
 #include "xls/Workbook.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 
@@ -61,13 +64,16 @@ int main(int argc, char** argv) {
     QFile err;
     err.open(stderr, QIODevice::WriteOnly);
     if (args.size() != 2) {
-        err.write("Kullanım: xls-dump ÇALIŞMA_KİTABI\n");
+        err.write(QStringLiteral("Kullanım: %1 ÇALIŞMA_KİTABI\n")
+                      .arg(QFileInfo(args.at(0)).fileName())
+                      .toUtf8());
         return ExitUsage;
     }
     QFile out;
     out.open(stdout, QIODevice::WriteOnly);
     try {
-        const garvina::Workbook book = garvina::Workbook::open(args.at(1));
+        const garvina::Workbook book =
+            garvina::Workbook::open(args.at(1), qEnvironmentVariable("GARVINA_WORKBOOK_PASSWORD"));
         book.firstWorksheet().forEachCell([&](int row, int column, const CellValue& value) {
             const QString line = QString::number(row) + QLatin1Char('\t') +
                                  QString::number(column) + QLatin1Char('\t') + kindAndValue(value) +

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace garvina {
+
+// A file refused before or while it is read because reading it would cost more than any
+// workbook can (it is too large, or would inflate or fill memory without bound). Workbook
+// turns it into a WorkbookError: "'FILE' " and the reason.
+struct FileRefusal {
+    QString reason;
+};
+
+} // namespace garvina

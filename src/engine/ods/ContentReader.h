@@ -1,0 +1,76 @@
+#pragma once
+
+#include "OdsStyles.h"
+#include "cells/CellSink.h"
+#include "xml/XmlStream.h"
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace garvina::ods {
+
+// Reads content.xml: the cells of the first table into a CellSink, and every table's name.
+// Repeated rows and cells are placed as often as they repeat, but a repeat that holds no value
+// only moves the position on, so that a million empty rows cost nothing.
+class ContentReader : public xml::Handler {
+public:
+    ContentReader(cells::CellSink& sink, OdsStyles& styles) : sink_(sink), styles_(styles) {}
+
+    const QStringList& tableNames() const { return names_; }
+
+    void startElement(std::string_view name, const xml::Attributes& a) override;
+    void endElement(std::string_view name) override;
+    void characters(std::string_view text) override;
+
+private:
+    enum class Kind { None, Number, Date, Boolean, Text, Error };
+    struct Cell {
+        qint64 column;
+        qint64 repeat;
+        Kind kind;
+        double number;
+        QString text;
+    };
+
+    bool readingRows() const { return tableDepth_ == 1 && tables_ == 1; }
+    void startCell(const xml::Attributes& a);
+    void startInCell(std::string_view name, const xml::Attributes& a);
+    void endCell();
+    void endRow();
+    void appendText(std::string_view text);
+    void place(int row, int column, const Cell& cell);
+
+    void startColumn(const xml::Attributes& a);
+
+    cells::CellSink& sink_;
+    OdsStyles& styles_;
+    QStringList names_;
+    std::vector<std::string> columnStyles_; // the default cell style of each stored column
+    int tables_ = 0;
+    int tableDepth_ = 0;
+
+    qint64 row_ = 1;
+    qint64 rowRepeat_ = 1;
+    qint64 column_ = 1;
+    std::vector<Cell> rowCells_;
+
+    // the cell being read
+    bool inCell_ = false;
+    int depth_ = 0; // below the cell element
+    qint64 cellRepeat_ = 1;
+    std::string type_;
+    std::string style_;
+    std::string value_;
+    std::string stringValue_;
+    bool hasStringValue_ = false;
+    bool error_ = false;
+    bool wantsText_ = true;
+    int paragraphs_ = 0;
+    int paragraphDepth_ = 0; // 0: not in a paragraph
+    int skipDepth_ = 0;      // 0: not in a part of the paragraph that is no cell text
+    std::string text_;
+};
+
+} // namespace garvina::ods

@@ -1,0 +1,61 @@
+#include "OdsFile.h"
+
+#include "ContentReader.h"
+#include "xls/ReadFailure.h"
+
+namespace garvina::ods {
+
+namespace {
+
+using container::ZipArchive;
+
+const QByteArray SpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
+const QString Content = QStringLiteral("content.xml");
+const QString Manifest = QStringLiteral("META-INF/manifest.xml");
+
+// The media type the manifest gives the package itself (full-path "/").
+class ManifestReader : public xml::Handler {
+public:
+    void startElement(std::string_view name, const xml::Attributes& a) override {
+        if (name == "file-entry" && a.value("full-path") == "/")
+            mediaType = a.value("media-type");
+    }
+    void endElement(std::string_view) override {}
+    void characters(std::string_view) override {}
+    std::string mediaType;
+};
+
+bool startsWithSpreadsheetType(QByteArrayView type) { return type.startsWith(SpreadsheetType); }
+
+} // namespace
+
+bool isSpreadsheet(const ZipArchive& zip) {
+    if (zip.contains(QStringLiteral("mimetype")))
+        return startsWithSpreadsheetType(zip.open(QStringLiteral("mimetype"))->next());
+    if (!zip.contains(Content) || !zip.contains(Manifest))
+        return false;
+    ManifestReader manifest;
+    const auto source = zip.open(Manifest);
+    xml::parse(*source, manifest, Manifest);
+    return startsWithSpreadsheetType(QByteArrayView(manifest.mediaType));
+}
+
+Workbook readOdsFile(const ZipArchive& zip) {
+    OdsStyles styles;
+    const QString stylesPart = QStringLiteral("styles.xml");
+    if (zip.contains(stylesPart)) {
+        StylesReader reader(styles);
+        const auto source = zip.open(stylesPart);
+        xml::parse(*source, reader, stylesPart);
+    }
+    cells::CellSink sink;
+    ContentReader content(sink, styles);
+    const auto source = zip.open(Content, ZipArchive::Inflate::AheadOnThread);
+    xml::parse(*source, content, Content);
+    if (content.tableNames().isEmpty())
+        xls::throwFailure(xls::ReadFailure::Reason::NoSheets);
+    const QStringList& names = content.tableNames();
+    return assembleWorkbook(sink.finish(names.first(), false), names);
+}
+
+} // namespace garvina::ods

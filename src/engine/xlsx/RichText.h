@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace garvina::xlsx {
+
+// The text of a shared string (<si>) or an inline string (<is>): the <t> of the plain text
+// and of every rich-text run (<r>), joined; the phonetic runs (<rPh>) left out.
+class RichText {
+public:
+    void start(std::string_view name);
+    void end(std::string_view name);
+    void characters(std::string_view text) {
+        if (inText_ && phonetic_ == 0)
+            text_.append(text);
+    }
+    // The text gathered since the last take, with the _xHHHH_ escapes of the format decoded.
+    QString take();
+
+private:
+    std::string text_;
+    bool inText_ = false;
+    int phonetic_ = 0;
+};
+
+} // namespace garvina::xlsx

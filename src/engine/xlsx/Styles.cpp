@@ -1,0 +1,59 @@
+#include "Styles.h"
+
+#include "xls/NumberFormats.h"
+#include "xml/XmlStream.h"
+
+#include <charconv>
+
+namespace garvina::xlsx {
+
+namespace {
+
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+class StylesHandler : public xml::Handler {
+public:
+    void startElement(std::string_view name, const xml::Attributes& a) override {
+        if (name == "numFmts") {
+            section_ = Section::NumberFormats;
+        } else if (name == "cellXfs") {
+            section_ = Section::CellFormats;
+        } else if (name == "numFmt" && section_ == Section::NumberFormats) {
+            const std::string_view code = a.value("formatCode");
+            if (const std::optional<int> id = number(a.value("numFmtId")))
+                formats_.addFormat(*id, QString::fromUtf8(code.data(), qsizetype(code.size())));
+        } else if (name == "xf" && section_ == Section::CellFormats) {
+            formats_.addXf(number(a.value("numFmtId")).value_or(0));
+        }
+    }
+    void endElement(std::string_view name) override {
+        if (name == "numFmts" || name == "cellXfs")
+            section_ = Section::Other;
+    }
+    void characters(std::string_view) override {}
+
+    std::vector<bool> dateStyles() const { return formats_.dateXfs(); }
+
+private:
+    xls::FormatTable formats_{xls::BiffVersion::Biff8};
+    enum class Section { Other, NumberFormats, CellFormats } section_ = Section::Other;
+};
+
+} // namespace
+
+std::vector<bool> readDateStyles(const container::ZipArchive& zip, const QString& path) {
+    if (path.isEmpty() || !zip.contains(path))
+        return {};
+    const auto source = zip.open(path);
+    StylesHandler handler;
+    xml::parse(*source, handler, path);
+    return handler.dateStyles();
+}
+
+} // namespace garvina::xlsx

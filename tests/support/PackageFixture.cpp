@@ -1,0 +1,134 @@
+#include "PackageFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace garvina::test {
+
+namespace {
+
+const QString Relationships =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+QString relationship(const QString& id, const QString& type, const QString& target) {
+    return QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/%3\" Target=\"%4\"/>")
+        .arg(id, Relationships, type, target);
+}
+
+QString relationshipsPart(const QString& items) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                          "relationships\">%1</Relationships>")
+        .arg(items);
+}
+
+} // namespace
+
+QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
+                 bool stored) {
+    QJsonArray list;
+    for (const ZipEntry& e : entries) {
+        QJsonObject entry{{"name", e.name}};
+        if (e.times > 0) {
+            entry.insert("head", e.text);
+            entry.insert("body", e.body);
+            entry.insert("times", double(e.times));
+            entry.insert("tail", e.tail);
+        } else {
+            entry.insert("text", e.text);
+        }
+        list.append(entry);
+    }
+    const QString path = QDir(dir).filePath(fileName);
+    QFile description(path + QStringLiteral(".json"));
+    if (!description.open(QIODevice::WriteOnly) ||
+        description.write(
+            QJsonDocument(QJsonObject{{"entries", list}, {"stored", stored}}).toJson()) < 0) {
+        QTest::qFail("cannot write the zip description", __FILE__, __LINE__);
+        return {};
+    }
+    description.close();
+    QProcess generator;
+    generator.start(QStringLiteral(GARVINA_PYTHON),
+                    {QStringLiteral(GARVINA_SOURCE_DIR "/tests/fixtures/zipgen.py"),
+                     description.fileName(), path});
+    if (!generator.waitForFinished(300'000) || generator.exitStatus() != QProcess::NormalExit ||
+        generator.exitCode() != 0) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("zipgen failed for %1: %2")
+                           .arg(path, QString::fromUtf8(generator.readAllStandardError()))),
+            __FILE__, __LINE__);
+        return {};
+    }
+    return path;
+}
+
+QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings,
+                          const QString& styles, const QString& workbookProperties) {
+    const QString main =
+        QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QString workbookRelationships =
+        relationship(QStringLiteral("rId1"), QStringLiteral("worksheet"),
+                     QStringLiteral("worksheets/sheet1.xml"));
+    QList<ZipEntry> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         QStringLiteral("<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
+                        "package/2006/content-types\"/>")},
+        {QStringLiteral("_rels/.rels"),
+         relationshipsPart(relationship(QStringLiteral("rId1"), QStringLiteral("officeDocument"),
+                                        QStringLiteral("xl/workbook.xml")))},
+        {QStringLiteral("xl/workbook.xml"),
+         QStringLiteral("<?xml version=\"1.0\"?><workbook xmlns=\"%1\" xmlns:r=\"%2\">"
+                        "<workbookPr %3/><sheets><sheet name=\"Sayfa1\" sheetId=\"1\" "
+                        "r:id=\"rId1\"/></sheets></workbook>")
+             .arg(main, Relationships, workbookProperties)},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         QStringLiteral("<?xml version=\"1.0\"?><worksheet xmlns=\"%1\"><sheetData>%2"
+                        "</sheetData></worksheet>")
+             .arg(main, sheetData)},
+    };
+    if (!sharedStrings.isEmpty()) {
+        workbookRelationships +=
+            relationship(QStringLiteral("rId2"), QStringLiteral("sharedStrings"),
+                         QStringLiteral("sharedStrings.xml"));
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      QStringLiteral("<?xml version=\"1.0\"?><sst xmlns=\"%1\">%2</sst>")
+                          .arg(main, sharedStrings)});
+    }
+    if (!styles.isEmpty()) {
+        workbookRelationships += relationship(QStringLiteral("rId3"), QStringLiteral("styles"),
+                                              QStringLiteral("styles.xml"));
+        parts.append({QStringLiteral("xl/styles.xml"),
+                      QStringLiteral("<?xml version=\"1.0\"?><styleSheet xmlns=\"%1\">%2"
+                                     "</styleSheet>")
+                          .arg(main, styles)});
+    }
+    parts.append(
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), relationshipsPart(workbookRelationships)});
+    return parts;
+}
+
+QList<ZipEntry> odsParts(const QString& rows) {
+    return {
+        {QStringLiteral("mimetype"),
+         QStringLiteral("application/vnd.oasis.opendocument.spreadsheet")},
+        {QStringLiteral("content.xml"),
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:"
+                        "calcext:1.0\" "
+                        "office:version=\"1.3\"><office:body><office:spreadsheet><table:table "
+                        "table:name=\"Sayfa1\">%1</table:table><table:table table:name=\"İkinci\"/>"
+                        "</office:spreadsheet></office:body></office:document-content>")
+             .arg(rows)},
+    };
+}
+
+} // namespace garvina::test

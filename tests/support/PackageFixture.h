@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace garvina::test {
+
+// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one.
+struct ZipEntry {
+    QString name;
+    QString text;
+    QString body = {};
+    qint64 times = 0;
+    QString tail = {};
+};
+
+// Writes a zip archive of the entries into dir under fileName, by Python's zipfile
+// (tests/fixtures/zipgen.py), and returns its path; fails the current test and returns an
+// empty text where the generator fails.
+QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
+                 bool stored = false);
+
+// The parts of an .xlsx of one sheet "Sayfa1" in the transitional namespaces: its
+// <sheetData> content, and where given its shared strings (<si> items), its styles part
+// (whole) and the attributes of <workbookPr>.
+QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings = {},
+                          const QString& styles = {}, const QString& workbookProperties = {});
+
+// The parts of an .ods whose first table "Sayfa1" holds the given rows (table:table-row
+// elements), with the office, table and text prefixes bound.
+QList<ZipEntry> odsParts(const QString& rows);
+
+} // namespace garvina::test
