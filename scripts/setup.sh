@@ -7,11 +7,11 @@
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libsqlite3-dev nettle-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc tdsodbc
   fonts-liberation fonts-dejavu-core python3-xlwt sqlite3"
-test_packages="$run_packages postgresql"
-bench_packages="$test_packages time"
+test_packages="$run_packages postgresql python3-cryptography python3-msoffcrypto-tool"
+bench_packages="$test_packages time python3-xlrd"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"
 
 case $profile in

@@ -29,6 +29,19 @@ QJsonArray rowsJson(const Rows& rows) {
     return out;
 }
 
+QJsonValue encryptionJson(const Book& book) {
+    const char* method = nullptr;
+    switch (book.encryption) {
+    case Encryption::None: return QJsonValue();
+    case Encryption::Rc4: method = "rc4"; break;
+    case Encryption::CryptoApi: method = "cryptoapi"; break;
+    case Encryption::Xor: method = "xor"; break;
+    }
+    return QJsonObject{{QStringLiteral("method"), QLatin1String(method)},
+                       {QStringLiteral("password"), book.password},
+                       {QStringLiteral("keybits"), book.keyBits}};
+}
+
 QJsonObject bookJson(const Book& book) {
     QJsonArray sheets;
     for (const Sheet& sheet : book.sheets)
@@ -38,7 +51,8 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("dates1904"), book.dates1904},
                        {QStringLiteral("codepage"), book.codepage},
                        {QStringLiteral("active"), book.activeSheet},
-                       {QStringLiteral("encrypted"), book.encrypted},
+                       {QStringLiteral("encryption"), encryptionJson(book)},
+                       {QStringLiteral("quirks"), QJsonArray::fromStringList(book.quirks)},
                        {QStringLiteral("sheets"), sheets}};
 }
 

@@ -10,7 +10,9 @@ struct ReadFailure {
         Damaged,          // detail: what is wrong
         NotWorkbook,      // detail, optional: what the file is instead
         OtherSpreadsheet, // detail: which kind (.xlsx, .ods)
-        Encrypted,
+        Encrypted,        // in a way that no password given here can open
+        PasswordRequired, // the default password does not open it, and none was given
+        WrongPassword,    // neither the default password nor the one given opens it
         NoSheets,
         Unsupported, // detail: which format
     };

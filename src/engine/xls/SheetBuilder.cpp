@@ -4,6 +4,7 @@
 #include "ReadFailure.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace garvina::xls {
 
@@ -11,8 +12,10 @@ namespace {
 constexpr int MaxColumns = 256; // BIFF addresses columns A to IV
 }
 
-SheetBuilder::SheetBuilder(QList<QString> sharedStrings) : sharedCount_(sharedStrings.size()) {
+SheetBuilder::SheetBuilder(TextPool sharedStrings, size_t expectedCells)
+    : sharedCount_(sharedStrings.size()) {
     data_.texts_ = std::move(sharedStrings);
+    data_.cells_.reserve(expectedCells); // untouched room costs no memory
 }
 
 bool SheetBuilder::add(int row, int column, Cell cell) {
@@ -28,20 +31,20 @@ bool SheetBuilder::add(int row, int column, Cell cell) {
     return true;
 }
 
+// The spreadsheet shows a number that is none (NaN, infinity) as #NUM!.
 void SheetBuilder::addNumber(int row, int column, quint16 xf, double number) {
+    if (!std::isfinite(number)) {
+        addError(row, column, CellValue::ErrorNum);
+        return;
+    }
     Cell cell{0, xf, CellValue::Kind::Number, 0, {}};
     cell.number = number;
     add(row, column, cell);
 }
 
-quint32 SheetBuilder::newText(const QString& text) {
-    data_.texts_.append(text);
-    return quint32(data_.texts_.size() - 1);
-}
-
 void SheetBuilder::addText(int row, int column, const QString& text) {
     Cell cell{0, 0, CellValue::Kind::Text, 0, {}};
-    cell.text = newText(text);
+    cell.text = data_.texts_.add(text);
     add(row, column, cell);
 }
 
@@ -68,14 +71,14 @@ void SheetBuilder::addBlank(int row, int column) {
 
 void SheetBuilder::addPendingText(int row, int column) {
     Cell cell{0, 0, CellValue::Kind::Text, 0, {}};
-    cell.text = newText(QString());
+    cell.text = data_.texts_.add(QString());
     if (add(row, column, cell))
-        pendingText_ = cell.text;
+        pendingText_ = data_.cells_.size() - 1;
 }
 
 void SheetBuilder::setPendingText(const QString& text) {
     if (pendingText_)
-        data_.texts_[*pendingText_] = text;
+        data_.cells_[*pendingText_].text = data_.texts_.add(text);
     pendingText_.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellValue.h"
+#include "TextPool.h"
 
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ private:
         quint8 code; // boolean or error code
         union {
             double number; // a number, or a date's serial
-            quint32 text;  // index into texts_
+            quint32 text;  // number in texts_
         };
     };
     static_assert(sizeof(Cell) == 16, "a sheet of 65,535 rows holds millions of cells");
@@ -47,7 +48,7 @@ private:
     bool dates1904_ = false;
     std::vector<Cell> cells_;
     std::vector<quint32> rowStart_; // index in cells_ of each row's first cell, and the end
-    QList<QString> texts_;
+    xls::TextPool texts_;
 };
 
 } // namespace garvina

@@ -72,6 +72,9 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
     try {
         return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
     } catch (const ReadFailure& failure) {
+        if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
+            throw WorkbookPasswordError(failure.message(fileName),
+                                        failure.reason == Reason::WrongPassword);
         throw WorkbookError(failure.message(fileName));
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
