@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -115,6 +116,20 @@ QString writeWorkbook(const Book& book, const QString& dir, const QString& fileN
 
 QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileName) {
     return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
+}
+
+QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {
+    const QString out = QDir(dir).filePath(QStringLiteral("plain-") + QFileInfo(path).fileName());
+    const QString script =
+        QStringLiteral("import sys, msoffcrypto\n"
+                       "with open(sys.argv[1], 'rb') as f, open(sys.argv[3], 'wb') as out:\n"
+                       "    book = msoffcrypto.OfficeFile(f)\n"
+                       "    book.load_key(password=sys.argv[2])\n"
+                       "    book.decrypt(out)\n");
+    const QString key = password.isEmpty() ? QStringLiteral("VelvetSweatshop") : password;
+    const int status =
+        QProcess::execute(QStringLiteral(GARVINA_PYTHON), {"-c", script, path, key, out});
+    return status == 0 ? out : QString();
 }
 
 } // namespace garvina::test

@@ -75,6 +75,10 @@ QString writeWorkbook(const Book& book, const QString& dir,
 QString writeWorkbook(const Rows& rows, const QString& dir,
                       const QString& fileName = QStringLiteral("book.xls"));
 
+// The encrypted workbook at path decrypted into dir by msoffcrypto-tool, an independent
+// reader, with password (empty: the spreadsheet program's default); empty where it fails.
+QString decryptedCopy(const QString& path, const QString& password, const QString& dir);
+
 } // namespace garvina::test
 
 Q_DECLARE_METATYPE(garvina::test::Cell)

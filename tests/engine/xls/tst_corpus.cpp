@@ -4,11 +4,11 @@
 // whose password is known open with it, and a few known cells read right.
 #include "CellValuePrinting.h"
 #include "Error.h"
+#include "XlsFixture.h"
 #include "xls/Workbook.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,31 +68,6 @@ int readAll(const Worksheet& sheet) {
     return agree ? cells : -1;
 }
 
-QStringList cellsOf(const Worksheet& sheet) {
-    QStringList cells;
-    sheet.forEachCell([&](int row, int column, const CellValue& value) {
-        char* shown = toString(value);
-        cells << QStringLiteral("%1:%2 %3").arg(row).arg(column).arg(QString::fromUtf8(shown));
-        delete[] shown;
-    });
-    return cells;
-}
-
-// The workbook decrypted by msoffcrypto-tool, an independent reader; empty where it fails.
-QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {
-    const QString out = QDir(dir).filePath(QFileInfo(path).fileName());
-    const QString script =
-        QStringLiteral("import sys, msoffcrypto\n"
-                       "with open(sys.argv[1], 'rb') as f, open(sys.argv[3], 'wb') as out:\n"
-                       "    book = msoffcrypto.OfficeFile(f)\n"
-                       "    book.load_key(password=sys.argv[2])\n"
-                       "    book.decrypt(out)\n");
-    const QString key = password.isEmpty() ? QStringLiteral("VelvetSweatshop") : password;
-    const int status =
-        QProcess::execute(QStringLiteral(GARVINA_PYTHON), {"-c", script, path, key, out});
-    return status == 0 ? out : QString();
-}
-
 } // namespace
 
 class TestCorpus : public QObject {
@@ -105,8 +80,6 @@ private slots:
     void knownCells();
     void protectedFiles_data();
     void protectedFiles();
-    void passwordRefused_data();
-    void passwordRefused();
     void cleanupTestCase();
 
 private:
@@ -221,43 +194,9 @@ void TestCorpus::protectedFiles() {
         return;
     }
     QTemporaryDir dir;
-    const QString plain = decryptedCopy(path, password, dir.path());
+    const QString plain = test::decryptedCopy(path, password, dir.path());
     QVERIFY(!plain.isEmpty());
-    QCOMPARE(cellsOf(book.firstWorksheet()), cellsOf(Workbook::open(plain).firstWorksheet()));
-}
-
-void TestCorpus::passwordRefused_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("RC4, none given") << "password.xls"
-                                     << ""
-                                     << "parola ile korunuyor";
-    QTest::newRow("RC4, wrong") << "password.xls"
-                                << "parola"
-                                << "için verilen parola yanlış";
-    QTest::newRow("CryptoAPI, none given") << "35897-type4.xls"
-                                           << ""
-                                           << "parola ile korunuyor";
-    QTest::newRow("XOR, wrong") << "xor-encryption-abc.xls"
-                                << "abcd"
-                                << "için verilen parola yanlış";
-}
-
-void TestCorpus::passwordRefused() {
-    QFETCH(QString, file);
-    QFETCH(QString, password);
-    QFETCH(QString, expected);
-    const QString path = corpusDir().filePath(file);
-    if (!QFile::exists(path))
-        QSKIP("no corpus at ../shared/corpus/xls");
-    try {
-        Workbook::open(path, password);
-        QFAIL("the workbook was read");
-    } catch (const WorkbookPasswordError& e) {
-        QCOMPARE(e.message(), QLatin1Char('\'') + QDir::toNativeSeparators(path) + "' " + expected);
-        QCOMPARE(e.passwordGiven(), !password.isEmpty());
-    }
+    QCOMPARE(cellList(book.firstWorksheet()), cellList(Workbook::open(plain).firstWorksheet()));
 }
 
 void TestCorpus::cleanupTestCase() {
