@@ -108,7 +108,7 @@ bool CellReader::readCell(quint16 id, const Record& rec, RecordReader& records) 
     }
     case record::Rk: {
         const Address at = readAddress(in);
-        sheet_.addNumber(at.row, at.column, at.xf, rkNumber(in.u32()));
+        sheet_.addRk(at.row, at.column, at.xf, in.u32());
         return true;
     }
     case record::MulRk: {
@@ -116,7 +116,7 @@ bool CellReader::readCell(quint16 id, const Record& rec, RecordReader& records) 
         const quint16 first = in.u16();
         for (int column = first; in.remainingInFragment() >= 6 + 2; ++column) {
             const quint16 xf = in.u16();
-            sheet_.addNumber(row, column, xf, rkNumber(in.u32()));
+            sheet_.addRk(row, column, xf, in.u32());
         }
         return true;
     }

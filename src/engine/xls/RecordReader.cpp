@@ -7,11 +7,27 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace garvina::xls {
 
-std::optional<RecordReader::Header> RecordReader::peek() const {
+std::optional<QByteArrayView> RecordReader::ahead(qsizetype count) {
+    qint64 inWindow = pos_ - windowStart_;
+    if (inWindow < 0 || inWindow + count > window_.size()) {
+        window_ = stream_.pieceFrom(pos_);
+        windowStart_ = pos_;
+        inWindow = 0;
+        if (count > window_.size())
+            return std::nullopt;
+    }
+    return window_.sliced(inWindow, count);
+}
+
+std::optional<RecordReader::Header> RecordReader::peek() {
     char bytes[4];
-    if (pos_ < 0 || !stream_.copy(pos_, bytes, 4))
+    if (const std::optional<QByteArrayView> inPlace = ahead(4))
+        std::memcpy(bytes, inPlace->data(), 4);
+    else if (pos_ < 0 || !stream_.copy(pos_, bytes, 4))
         return std::nullopt;
     const Header header{qFromLittleEndian<quint16>(bytes), qFromLittleEndian<quint16>(bytes + 2)};
     if (header.length > stream_.size() - pos_ - 4)
@@ -28,13 +44,12 @@ QByteArray& RecordReader::scratch(qsizetype size) {
 }
 
 QByteArrayView RecordReader::take(const Header& header) {
+    const qsizetype clear = decryptor_ ? clearPrefix(header.id, header.length) : header.length;
+    const std::optional<QByteArrayView> whole = ahead(4 + header.length);
     const qint64 at = pos_ + 4;
     pos_ = at + header.length;
-    const qsizetype clear = decryptor_ ? clearPrefix(header.id, header.length) : header.length;
-    if (clear == header.length) {
-        if (const std::optional<QByteArrayView> inPlace = stream_.within(at, header.length))
-            return *inPlace;
-    }
+    if (clear == header.length && whole)
+        return whole->sliced(4);
     QByteArray& body = scratch(header.length);
     stream_.copy(at, body.data(), header.length);
     if (clear < header.length)

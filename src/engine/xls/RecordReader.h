@@ -41,12 +41,16 @@ private:
         quint16 id;
         quint16 length;
     };
-    std::optional<Header> peek() const;
+    std::optional<Header> peek();
     QByteArrayView take(const Header& header);
     QByteArray& scratch(qsizetype size);
+    // The piece of the stream from pos_ on, where it holds count bytes.
+    std::optional<QByteArrayView> ahead(qsizetype count);
 
     const StreamView& stream_;
     qint64 pos_;
+    QByteArrayView window_; // the piece of the stream that holds pos_, from windowStart_
+    qint64 windowStart_ = 0;
     Decryptor* decryptor_ = nullptr;
     QVarLengthArray<QByteArrayView, 8> fragments_;
     std::vector<QByteArray> scratch_;

@@ -16,6 +16,7 @@ public:
     SheetBuilder(TextPool sharedStrings, size_t expectedCells);
 
     void addNumber(int row, int column, quint16 xf, double number);
+    void addRk(int row, int column, quint16 xf, quint32 rk); // a number as RK holds it
     void addText(int row, int column, const QString& text);
     void addSharedText(int row, int column, quint32 index);
     void addBoolean(int row, int column, bool value);

@@ -49,16 +49,11 @@ size_t StreamView::pieceAt(qint64 offset) const {
     return last_;
 }
 
-std::optional<QByteArrayView> StreamView::within(qint64 offset, qsizetype count) const {
-    if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset)
-        return std::nullopt;
-    if (count == 0)
-        return QByteArrayView();
+QByteArrayView StreamView::pieceFrom(qint64 offset) const {
+    if (offset < 0 || offset >= size_)
+        return {};
     const size_t i = pieceAt(offset);
-    const qint64 inPiece = offset - starts_[i];
-    if (pieces_[i].size() - inPiece < count)
-        return std::nullopt;
-    return pieces_[i].sliced(inPiece, count);
+    return pieces_[i].sliced(offset - starts_[i]);
 }
 
 bool StreamView::copy(qint64 offset, char* out, qsizetype count) const {

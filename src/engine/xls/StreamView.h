@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 
-#include <optional>
 #include <vector>
 
 namespace garvina::xls {
@@ -21,8 +20,8 @@ public:
 
     qint64 size() const { return size_; }
     size_t pieceCount() const { return pieces_.size(); }
-    // The count bytes at offset where one piece holds them all; nothing otherwise.
-    std::optional<QByteArrayView> within(qint64 offset, qsizetype count) const;
+    // The bytes from offset to the end of the piece that holds offset; empty past the end.
+    QByteArrayView pieceFrom(qint64 offset) const;
     // Copies count bytes from offset to out; false where the stream ends before.
     bool copy(qint64 offset, char* out, qsizetype count) const;
 
