@@ -17,7 +17,8 @@ const QByteArray Signature = QByteArray::fromHex("d0cf11e0a1b11ae1");
 constexpr qsizetype HeaderSize = 512;
 constexpr qsizetype EntrySize = 128;
 constexpr qsizetype MiniSectorSize = 64;
-constexpr int HeaderTableEntries = 109; // allocation-table sectors named in the header
+constexpr quint64 MiniStreamCutoff = 4096; // smaller streams live in the mini stream
+constexpr int HeaderTableEntries = 109;    // allocation-table sectors named in the header
 constexpr quint32 LastRegularSector = 0xFFFFFFFA;
 constexpr quint32 NoEntry = 0xFFFFFFFF;
 
@@ -86,7 +87,6 @@ private:
     QByteArrayView file_;
     int shift_ = 9;
     qsizetype sectorSize_ = 512;
-    quint32 miniCutoff_ = 4096;
     bool wholeSizes_ = false; // only version 4 keeps the high half of stream sizes
     std::vector<quint32> table_;
     StreamView directory_;
@@ -100,12 +100,13 @@ Container::Container(QByteArrayView file) : file_(file) {
         unreadable(file);
     sectorSize_ = qsizetype(1) << shift_;
     wholeSizes_ = shift_ == 12;
-    miniCutoff_ = u32At(file, 0x38);
     readTable();
-    const size_t sectors = table_.size();
-    const std::vector<quint32> dir = chain(u32At(file, 0x30), sectors);
-    for (const quint32 s : dir)
-        directory_.append(*sector(s));
+    for (const quint32 s : chain(u32At(file, 0x30), table_.size())) {
+        const std::optional<QByteArrayView> bytes = sector(s);
+        if (!bytes)
+            unreadable(file);
+        directory_.append(*bytes);
+    }
     if (directory_.size() < EntrySize || entry(0).type != quint8(EntryType::Root))
         unreadable(file);
 }
@@ -244,7 +245,7 @@ std::vector<Entry> Container::rootChildren() const {
 }
 
 StreamView Container::streamOf(const Entry& e) const {
-    if (e.size < miniCutoff_)
+    if (e.size < MiniStreamCutoff)
         return miniStream(e);
     return chainStream(e.start, qint64(std::min<quint64>(e.size, quint64(file_.size()))));
 }

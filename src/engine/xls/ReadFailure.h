@@ -4,7 +4,8 @@
 
 namespace garvina::xls {
 
-// Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file.
+// Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file,
+// a WorkbookPasswordError where a password would open it.
 struct ReadFailure {
     enum class Reason {
         Damaged,          // detail: what is wrong
