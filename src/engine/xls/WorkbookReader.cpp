@@ -18,8 +18,10 @@ using namespace xls;
 
 namespace {
 
-// The smallest room a cell takes in a stream (in MULRK), for an upper bound of the cells.
+// The smallest room a cell takes in a stream (in MULRK), for an upper bound of the cells, and
+// the most cells a sheet has room for.
 constexpr qint64 SmallestCellBytes = 6;
+constexpr qint64 MostCells = qint64(65536) * 256;
 
 // Reads a substream from after its BOF to its EOF, skipping the substreams inside it (charts
 // embedded in a sheet). Global records go to globals where readGlobals is set, cells to cells
@@ -80,7 +82,7 @@ bool holdsCells(const Bof& bof) {
 }
 
 size_t expectedCells(const StreamView& stream, qint64 from) {
-    return size_t(std::max<qint64>(stream.size() - from, 0) / SmallestCellBytes);
+    return size_t(std::clamp<qint64>((stream.size() - from) / SmallestCellBytes, 0, MostCells));
 }
 
 } // namespace
