@@ -34,6 +34,7 @@ fresh_database BENCH
 measure "$work/import.time" env GARVINA_INI=/dev/null "$build/bin/garvina-aktar" \
   --server "sqlite:$work" --database BENCH --kind iscilik "$book" || test $? -eq 1
 measure "$work/read.time" "$build/bench/bench_read" "$book"
+measure "$work/xlrd.time" /usr/bin/python3 "$here/read_xlrd.py" "$book"
 fresh_database INSERTS
 measure "$work/inserts.time" "$build/bench/bench_inserts" "$work/INSERTS.sqlite" "$rows"
 
@@ -41,11 +42,14 @@ imported=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
 read -r import_s import_kb < "$work/import.time"
 read -r read_s read_kb < "$work/read.time"
 read -r inserts_s inserts_kb < "$work/inserts.time"
+read -r xlrd_s xlrd_kb < "$work/xlrd.time"
 
 printf '%-44s %8s %10s\n' "" "seconds" "peak MiB"
 printf '%-44s %8s %10s\n' "import through the command line ($imported rows)" "$import_s" "$((import_kb / 1024))"
 printf '%-44s %8s %10s\n' "reading every cell only" "$read_s" "$((read_kb / 1024))"
 printf '%-44s %8s %10s\n' "the same inserts in one transaction" "$inserts_s" "$((inserts_kb / 1024))"
+printf '%-44s %8s %10s\n' "xlrd reading every cell (the peer)" "$xlrd_s" "$((xlrd_kb / 1024))"
+awk -v r="$read_s" -v x="$xlrd_s" 'BEGIN { if (r > 0) printf "xlrd / reading every cell: %.1f\n", x / r }'
 awk -v i="$import_s" -v r="$read_s" -v t="$inserts_s" 'BEGIN {
   if (t > 0) printf "import / one-transaction inserts: %.2f\n", i / t;
   if (t > 0) printf "(reading + inserts) / one-transaction inserts: %.2f\n", (r + t) / t }'

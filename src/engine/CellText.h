@@ -10,9 +10,9 @@ namespace garvina {
 class Worksheet;
 
 // Removes characters with codes 0 to 32 at both ends.
-QString trimControls(const QString& text);
+QString trimControls(QString text);
 // The first width characters; a pair of UTF-16 halves is never split.
-QString cutToWidth(const QString& text, int width);
+QString cutToWidth(QString text, int width);
 
 // A cell's value as text by the regional settings: empty gives "", a number its digits
 // without group separators, a date its short date, a date-time also its time of day.

@@ -2,9 +2,11 @@
 
 #include "Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace garvina {
@@ -53,6 +55,67 @@ private:
     qsizetype pos_ = 0;
 };
 
+// A decimal text rebuilt in the C notation, so that nothing depends on the C library locale.
+struct CNotation {
+    std::string mantissa; // sign, digits, "." and digits
+    long exponent = 0;
+};
+
+// Sign, digits, the decimal separator, digits, an exponent; nothing for any other text.
+std::optional<CNotation> cNotation(const QString& text, QChar decimalSeparator) {
+    CNotation c;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digits = [&](std::string& out) {
+        const qsizetype start = i;
+        while (i < n && isDigit(text.at(i)))
+            out += char(text.at(i++).unicode());
+        return i - start;
+    };
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        c.mantissa += text.at(i++) == u'-' ? "-" : "";
+    qsizetype mantissaDigits = digits(c.mantissa);
+    if (i < n && text.at(i) == decimalSeparator) {
+        c.mantissa += '.';
+        ++i;
+        mantissaDigits += digits(c.mantissa);
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        std::string exponent;
+        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+            exponent += text.at(i++) == u'-' ? "-" : "";
+        if (digits(exponent) == 0)
+            return std::nullopt;
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), c.exponent);
+        c.exponent = std::clamp(c.exponent, -100000L, 100000L); // far beyond any double
+    }
+    if (i != n)
+        return std::nullopt;
+    return c;
+}
+
+std::optional<double> parseC(const std::string& mantissa, long exponent) {
+    const std::string c = mantissa + 'e' + std::to_string(exponent);
+    double value = 0;
+    const auto [end, error] = std::from_chars(c.data(), c.data() + c.size(), value);
+    if (error != std::errc() || end != c.data() + c.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The largest double's text, to 15 digits, rounds up beyond the largest double: a number up to
+// that text stands for the largest double, so that a cell holding it converts.
+std::optional<double> largestShown(const CNotation& number) {
+    constexpr double LargestShownTenth = 1.79769313486232e307;
+    const std::optional<double> tenth = parseC(number.mantissa, number.exponent - 1);
+    if (!tenth || std::abs(*tenth) > LargestShownTenth)
+        return std::nullopt;
+    return std::copysign(std::numeric_limits<double>::max(), *tenth);
+}
+
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
 DateOrder dateOrder(const QString& shortDateFormat) {
@@ -79,50 +142,14 @@ int windowedYear(int year, int currentYear) {
 } // namespace
 
 double toFloat(const QString& text, const Regional& regional) {
-    // Rebuilt in the C notation so that nothing depends on the C library locale.
-    std::string c;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-        c += char(text.at(i++).unicode());
-    int mantissaDigits = 0;
-    while (i < n && isDigit(text.at(i))) {
-        c += char(text.at(i++).unicode());
-        ++mantissaDigits;
-    }
-    if (i < n && text.at(i) == regional.decimalSeparator()) {
-        c += '.';
-        ++i;
-        while (i < n && isDigit(text.at(i))) {
-            c += char(text.at(i++).unicode());
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
+    const std::optional<CNotation> number = cNotation(text, regional.decimalSeparator());
+    if (!number)
         notOfType(text, "sayı");
-    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        c += 'e';
-        ++i;
-        if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-            c += char(text.at(i++).unicode());
-        int exponentDigits = 0;
-        while (i < n && isDigit(text.at(i))) {
-            c += char(text.at(i++).unicode());
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            notOfType(text, "sayı");
-    }
-    if (i != n)
-        notOfType(text, "sayı");
-    const char* begin = c.data();
-    if (*begin == '+')
-        ++begin;
-    double value = 0;
-    const auto [end, error] = std::from_chars(begin, c.data() + c.size(), value);
-    if (error != std::errc() || end != c.data() + c.size() || !std::isfinite(value))
-        notOfType(text, "sayı");
-    return value;
+    if (const std::optional<double> value = parseC(number->mantissa, number->exponent))
+        return *value;
+    if (const std::optional<double> largest = largestShown(*number))
+        return *largest;
+    notOfType(text, "sayı");
 }
 
 qint32 toInteger(const QString& text) {

@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace garvina;
 
 Q_DECLARE_METATYPE(garvina::CellValue)
@@ -91,6 +94,26 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, expected);
         QCOMPARE(cutToWidth(trimControls(text), width), expected);
+    }
+
+    // A number cell's text converts back to the number to 15 digits, up to the largest double.
+    void numberTextsReadBack_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("number");
+        using Limits = std::numeric_limits<double>;
+        for (const char* locale : {"tr_TR", "en_US"}) {
+            for (double number : {0.1, -1234.5678, 1e308, Limits::max(), -Limits::max(),
+                                  Limits::min(), Limits::denorm_min()})
+                QTest::addRow("%s %g", locale, number) << QString::fromLatin1(locale) << number;
+        }
+    }
+    void numberTextsReadBack() {
+        QFETCH(QString, locale);
+        QFETCH(double, number);
+        const Regional regional = Regional::forLocale(locale);
+        const double back = toFloat(displayText(CellValue::fromNumber(number), regional), regional);
+        QVERIFY2(std::abs(back - number) <= std::abs(number) * 1e-14,
+                 qPrintable(QString::number(back)));
     }
 
     // A date cell's text converts back to the same date, in both locales and across the years.

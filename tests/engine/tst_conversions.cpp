@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace garvina;
 
 namespace {
@@ -59,6 +61,13 @@ private slots:
                                   << "1E400" << false << 0.0;
         QTest::newRow("inner blank") << "en_US"
                                      << "1 000" << false << 0.0;
+        const double largest = std::numeric_limits<double>::max();
+        QTest::newRow("largest double as shown") << "tr_TR"
+                                                 << "1,79769313486232E308" << true << largest;
+        QTest::newRow("largest negative as shown") << "en_US"
+                                                   << "-1.79769313486232E308" << true << -largest;
+        QTest::newRow("just past the largest shown") << "en_US"
+                                                     << "1.79769313486233E308" << false << 0.0;
     }
     void floats() {
         QFETCH(QString, locale);

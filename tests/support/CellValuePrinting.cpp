@@ -1,5 +1,7 @@
 #include "CellValuePrinting.h"
 
+#include "xls/Workbook.h"
+
 #include <QTest>
 
 namespace garvina {
@@ -30,5 +32,13 @@ QString describe(const CellValue& value) {
 } // namespace
 
 char* toString(const CellValue& value) { return QTest::toString(describe(value)); }
+
+QStringList cellList(const Worksheet& sheet) {
+    QStringList cells;
+    sheet.forEachCell([&](int row, int column, const CellValue& value) {
+        cells << QStringLiteral("%1:%2 %3").arg(row).arg(column).arg(describe(value));
+    });
+    return cells;
+}
 
 } // namespace garvina

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -29,6 +30,19 @@ QJsonArray rowsJson(const Rows& rows) {
     return out;
 }
 
+QJsonValue encryptionJson(const Book& book) {
+    const char* method = nullptr;
+    switch (book.encryption) {
+    case Encryption::None: return QJsonValue();
+    case Encryption::Rc4: method = "rc4"; break;
+    case Encryption::CryptoApi: method = "cryptoapi"; break;
+    case Encryption::Xor: method = "xor"; break;
+    }
+    return QJsonObject{{QStringLiteral("method"), QLatin1String(method)},
+                       {QStringLiteral("password"), book.password},
+                       {QStringLiteral("keybits"), book.keyBits}};
+}
+
 QJsonObject bookJson(const Book& book) {
     QJsonArray sheets;
     for (const Sheet& sheet : book.sheets)
@@ -38,7 +52,8 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("dates1904"), book.dates1904},
                        {QStringLiteral("codepage"), book.codepage},
                        {QStringLiteral("active"), book.activeSheet},
-                       {QStringLiteral("encrypted"), book.encrypted},
+                       {QStringLiteral("encryption"), encryptionJson(book)},
+                       {QStringLiteral("quirks"), QJsonArray::fromStringList(book.quirks)},
                        {QStringLiteral("sheets"), sheets}};
 }
 
@@ -101,6 +116,20 @@ QString writeWorkbook(const Book& book, const QString& dir, const QString& fileN
 
 QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileName) {
     return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
+}
+
+QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {
+    const QString out = QDir(dir).filePath(QStringLiteral("plain-") + QFileInfo(path).fileName());
+    const QString script =
+        QStringLiteral("import sys, msoffcrypto\n"
+                       "with open(sys.argv[1], 'rb') as f, open(sys.argv[3], 'wb') as out:\n"
+                       "    book = msoffcrypto.OfficeFile(f)\n"
+                       "    book.load_key(password=sys.argv[2])\n"
+                       "    book.decrypt(out)\n");
+    const QString key = password.isEmpty() ? QStringLiteral("VelvetSweatshop") : password;
+    const int status =
+        QProcess::execute(QStringLiteral(GARVINA_PYTHON), {"-c", script, path, key, out});
+    return status == 0 ? out : QString();
 }
 
 } // namespace garvina::test

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 namespace garvina::test {
 
@@ -49,13 +50,21 @@ struct Sheet {
     Rows rows;
 };
 
+// How a book is encrypted: RC4 with keys by MD5, RC4 CryptoAPI (SHA-1), XOR obfuscation.
+enum class Encryption { None, Rc4, CryptoApi, Xor };
+
 struct Book {
     QList<Sheet> sheets;
     bool dates1904 = false;
-    int biff = 8;           // 8, or 5 for Excel 5/95 with 8-bit strings
-    int codepage = 1254;    // BIFF5 only
-    int activeSheet = 0;    // the sheet the file marks active
-    bool encrypted = false; // a FILEPASS record, as password-protected books have
+    int biff = 8;        // 8, or 5 for Excel 5/95 with 8-bit strings
+    int codepage = 1254; // BIFF5 only
+    int activeSheet = 0; // the sheet the file marks active
+    Encryption encryption = Encryption::None;
+    QString password = {}; // empty: the spreadsheet program's default, which opens without asking
+    int keyBits = 128;     // CryptoAPI only, 40 to 128
+    // What other writers get wrong: "sst-count-zero", "sst-empty-continue",
+    // "sheet-offset-wrong" (see tests/fixtures/xlsgen.py)
+    QStringList quirks = {};
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test
@@ -65,6 +74,10 @@ QString writeWorkbook(const Book& book, const QString& dir,
 // A workbook of one sheet "Sayfa1".
 QString writeWorkbook(const Rows& rows, const QString& dir,
                       const QString& fileName = QStringLiteral("book.xls"));
+
+// The encrypted workbook at path decrypted into dir by msoffcrypto-tool, an independent
+// reader, with password (empty: the spreadsheet program's default); empty where it fails.
+QString decryptedCopy(const QString& path, const QString& password, const QString& dir);
 
 } // namespace garvina::test
 

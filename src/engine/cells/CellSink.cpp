@@ -10,7 +10,22 @@ constexpr quint16 NumberFormat = 0;
 constexpr quint16 DateFormat = 1;
 } // namespace
 
-CellSink::CellSink(QList<QString> sharedStrings) : builder_(std::move(sharedStrings)) {}
+namespace {
+
+xls::TextPool poolOf(const QList<QString>& texts) {
+    xls::TextPool pool;
+    qsizetype characters = 0;
+    for (const QString& text : texts)
+        characters += text.size();
+    pool.reserve(size_t(texts.size()), size_t(characters));
+    for (const QString& text : texts)
+        pool.add(text);
+    return pool;
+}
+
+} // namespace
+
+CellSink::CellSink(const QList<QString>& sharedStrings) : builder_(poolOf(sharedStrings), 0) {}
 
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))

@@ -21,7 +21,7 @@ public:
     static constexpr int StoredColumns = 256;
     static constexpr qint64 MaxCells = qint64(32) << 20; // 512 MB in the cell store
 
-    explicit CellSink(QList<QString> sharedStrings = {});
+    explicit CellSink(const QList<QString>& sharedStrings = {});
 
     // Whether a cell there is kept.
     static bool stored(qint64 row, qint64 column) {

@@ -11,6 +11,16 @@ namespace {
 [[noreturn]] void tooShort() {
     throwDamaged(QStringLiteral("bir kayıt, içinde olması gereken bilgiden kısa"));
 }
+// Every engine stores the same text for a broken pair: the replacement character.
+void replaceLoneSurrogates(char16_t* begin, char16_t* end) {
+    for (char16_t* c = begin; c < end; ++c) {
+        if (QChar::isHighSurrogate(*c) && c + 1 < end && QChar::isLowSurrogate(c[1]))
+            ++c;
+        else if (QChar::isSurrogate(*c))
+            *c = QChar::ReplacementCharacter;
+    }
+}
+
 } // namespace
 
 ByteReader::ByteReader(std::span<const QByteArrayView> fragments) {
@@ -74,8 +84,19 @@ QByteArrayView ByteReader::bytes(qsizetype count) {
 }
 
 QString ByteReader::characters(qsizetype count, bool twoBytes) {
-    QString out;
-    out.reserve(count);
+    QString out(count, Qt::Uninitialized);
+    readCharacters(reinterpret_cast<char16_t*>(out.data()), count, twoBytes);
+    return out;
+}
+
+void ByteReader::characters(qsizetype count, bool twoBytes, std::vector<char16_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + size_t(count));
+    readCharacters(out.data() + start, count, twoBytes);
+}
+
+void ByteReader::readCharacters(char16_t* out, qsizetype count, bool twoBytes) {
+    char16_t* const begin = out;
     while (count > 0) {
         if (remainingInFragment() == 0) {
             if (!nextFragment())
@@ -85,23 +106,22 @@ QString ByteReader::characters(qsizetype count, bool twoBytes) {
         const qsizetype fit = std::min(count, remainingInFragment() / (twoBytes ? 2 : 1));
         if (fit == 0)
             throwDamaged(QStringLiteral("bir metin karakteri iki kayıt arasında bölünmüş"));
-        appendCharacters(out, fit, twoBytes);
+        copyCharacters(out, fit, twoBytes);
+        out += fit;
         count -= fit;
     }
-    return out;
+    replaceLoneSurrogates(begin, out);
 }
 
-void ByteReader::appendCharacters(QString& out, qsizetype count, bool twoBytes) {
-    const char* data = fragment_.data() + pos_;
+void ByteReader::copyCharacters(char16_t* out, qsizetype count, bool twoBytes) {
+    const auto* data = reinterpret_cast<const uchar*>(fragment_.data() + pos_);
     if (twoBytes) {
-        const qsizetype start = out.size();
-        out.resize(start + count);
-        char16_t* units = reinterpret_cast<char16_t*>(out.data()) + start;
         for (qsizetype i = 0; i < count; ++i)
-            units[i] = qFromLittleEndian<quint16>(data + 2 * i);
+            out[i] = char16_t(data[2 * i] | data[2 * i + 1] << 8);
         pos_ += 2 * count;
     } else {
-        out.append(QLatin1StringView(data, count));
+        for (qsizetype i = 0; i < count; ++i)
+            out[i] = data[i];
         pos_ += count;
     }
 }

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <span>
+#include <vector>
 
 namespace garvina::xls {
 
@@ -27,8 +28,11 @@ public:
     // count bytes, all within the current fragment
     QByteArrayView bytes(qsizetype count);
     // count characters of a BIFF8 string, two bytes each or compressed to one; where the
-    // characters go on in the next fragment, it begins with an option byte of its own.
+    // characters go on in the next fragment, it begins with an option byte of its own. A
+    // half of a UTF-16 pair without its other half becomes U+FFFD.
     QString characters(qsizetype count, bool twoBytes);
+    // The same, appended to out.
+    void characters(qsizetype count, bool twoBytes, std::vector<char16_t>& out);
 
 private:
     template <typename T>
@@ -44,7 +48,8 @@ private:
     }
     void gather(uchar* out, qsizetype count);
     bool nextFragment();
-    void appendCharacters(QString& out, qsizetype count, bool twoBytes);
+    void readCharacters(char16_t* out, qsizetype count, bool twoBytes);
+    void copyCharacters(char16_t* out, qsizetype count, bool twoBytes);
 
     QByteArrayView fragment_;
     qsizetype pos_ = 0;

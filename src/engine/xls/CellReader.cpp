@@ -56,9 +56,10 @@ void CellReader::readFormulaResult(const Address& at, QByteArrayView result) {
     }
 }
 
-// BIFF2 has cell records of its own, with the same layout after their address.
+// BIFF2 has cell records of its own, with the same layout after their address; BIFF2 files
+// written by other programs hold the records of later versions too, in their layout.
 quint16 CellReader::commonId(quint16 id) const {
-    if (!biff2_)
+    if (!biff2Layout_)
         return id;
     switch (id) {
     case record::Blank2: return record::Blank;
@@ -73,7 +74,7 @@ quint16 CellReader::commonId(quint16 id) const {
 CellReader::Address CellReader::readAddress(ByteReader& in) const {
     const quint16 row = in.u16();
     const quint16 column = in.u16();
-    if (!biff2_)
+    if (!biff2Layout_)
         return {row, column, in.u16()};
     in.skip(1);
     const quint16 format = in.u8() & Biff2FormatMask;
@@ -82,19 +83,24 @@ CellReader::Address CellReader::readAddress(ByteReader& in) const {
 }
 
 QString CellReader::readText(ByteReader& in) {
-    return globals_.text.read(in, biff2_ ? Length::OneByte : Length::TwoBytes);
+    return globals_.text.read(in, biff2Layout_ ? Length::OneByte : Length::TwoBytes);
 }
 
 bool CellReader::read(const Record& rec, RecordReader& records) {
+    biff2Layout_ = biff2_ && rec.id < 0x0100;
+    return readCell(commonId(rec.id), rec, records);
+}
+
+bool CellReader::readCell(quint16 id, const Record& rec, RecordReader& records) {
     ByteReader in(rec.body);
-    switch (commonId(rec.id)) {
+    switch (id) {
     case record::Number: {
         const Address at = readAddress(in);
         sheet_.addNumber(at.row, at.column, at.xf, in.f64());
         return true;
     }
     case record::Integer2: {
-        if (!biff2_)
+        if (!biff2Layout_)
             return false;
         const Address at = readAddress(in);
         sheet_.addNumber(at.row, at.column, at.xf, in.u16());
@@ -102,7 +108,7 @@ bool CellReader::read(const Record& rec, RecordReader& records) {
     }
     case record::Rk: {
         const Address at = readAddress(in);
-        sheet_.addNumber(at.row, at.column, at.xf, rkNumber(in.u32()));
+        sheet_.addRk(at.row, at.column, at.xf, in.u32());
         return true;
     }
     case record::MulRk: {
@@ -110,7 +116,7 @@ bool CellReader::read(const Record& rec, RecordReader& records) {
         const quint16 first = in.u16();
         for (int column = first; in.remainingInFragment() >= 6 + 2; ++column) {
             const quint16 xf = in.u16();
-            sheet_.addNumber(row, column, xf, rkNumber(in.u32()));
+            sheet_.addRk(row, column, xf, in.u32());
         }
         return true;
     }

@@ -28,11 +28,13 @@ private:
     quint16 commonId(quint16 id) const;
     Address readAddress(ByteReader& in) const;
     QString readText(ByteReader& in);
+    bool readCell(quint16 id, const Record& record, RecordReader& records);
     void readFormulaResult(const Address& at, QByteArrayView result);
 
     WorkbookGlobals& globals_;
     SheetBuilder& sheet_;
     bool biff2_;
+    bool biff2Layout_ = false; // the record read now has BIFF2's own layout
 };
 
 // The number an RK value holds: 30 bits of an integer or of a double's top, maybe / 100.

@@ -2,18 +2,11 @@
 
 #include "ReadFailure.h"
 
-#include <QList>
 #include <QtEndian>
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-utils.h>
-
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace garvina::xls {
 
@@ -21,72 +14,43 @@ namespace {
 
 const QByteArray Signature = QByteArray::fromHex("d0cf11e0a1b11ae1");
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
+constexpr qsizetype HeaderSize = 512;
+constexpr qsizetype EntrySize = 128;
+constexpr qsizetype MiniSectorSize = 64;
+constexpr quint64 MiniStreamCutoff = 4096; // smaller streams live in the mini stream
+constexpr int HeaderTableEntries = 109;    // allocation-table sectors named in the header
+constexpr quint32 LastRegularSector = 0xFFFFFFFA;
+constexpr quint32 NoEntry = 0xFFFFFFFF;
 
-void initialiseGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
+enum class EntryType : quint8 { Stream = 2, Root = 5 };
 
-void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-// libgsf warns on stderr of every oddity it meets in a damaged file, in its own log domains
-// and in the default one; while it reads, the error we raise says what matters.
-class QuietGsf {
-public:
-    QuietGsf() {
-        for (const char* domain : Domains)
-            handlers_.append(g_log_set_handler(domain, Levels, ignoreMessage, nullptr));
-    }
-    ~QuietGsf() {
-        for (qsizetype i = 0; i < handlers_.size(); ++i)
-            g_log_remove_handler(Domains[i], handlers_[i]);
-    }
-    QuietGsf(const QuietGsf&) = delete;
-    QuietGsf& operator=(const QuietGsf&) = delete;
-
-private:
-    static constexpr const char* Domains[] = {"libgsf", "libgsf:msole", nullptr};
-    static constexpr auto Levels =
-        GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                       G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
-    QList<guint> handlers_;
+struct Entry {
+    QString name;
+    quint8 type = 0;
+    quint32 left = NoEntry;
+    quint32 right = NoEntry;
+    quint32 child = NoEntry;
+    quint32 start = 0;
+    quint64 size = 0;
 };
 
-// A stream name's rank: Workbook (BIFF8) before Book (BIFF5), when a file holds both.
-std::optional<int> workbookRank(const char* name) {
-    const QString n = QString::fromUtf8(name);
-    if (n.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0)
-        return 0;
-    if (n.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return std::nullopt;
-}
-
-bool isEncryptedPackage(GsfInfile* root) {
-    const GPtr<GsfInput> info(gsf_infile_child_by_name(root, "EncryptionInfo"));
-    const GPtr<GsfInput> package(gsf_infile_child_by_name(root, "EncryptedPackage"));
-    return info || package;
+quint32 u32At(QByteArrayView bytes, qsizetype offset) {
+    return qFromLittleEndian<quint32>(bytes.data() + offset);
 }
 
 // Whether the sectors the header names (allocation table, directory) lie beyond the end of
 // the file, though not so far that the header itself must be garbage.
 bool looksTruncated(QByteArrayView file) {
-    constexpr qsizetype HeaderSize = 512;
     constexpr qint64 Plausible = 1 << 24; // sectors: 8 GB at 512 bytes each
     if (file.size() < HeaderSize)
         return true;
     const int shift = qFromLittleEndian<quint16>(file.data() + 0x1E);
     if (shift != 9 && shift != 12)
         return false;
-    QList<quint32> sectors{qFromLittleEndian<quint32>(file.data() + 0x30)};
-    const quint32 tableSectors = std::min(qFromLittleEndian<quint32>(file.data() + 0x2C), 109u);
+    std::vector<quint32> sectors{u32At(file, 0x30)};
+    const quint32 tableSectors = std::min<quint32>(u32At(file, 0x2C), HeaderTableEntries);
     for (quint32 i = 0; i < tableSectors; ++i)
-        sectors.append(qFromLittleEndian<quint32>(file.data() + 0x4C + 4 * i));
+        sectors.push_back(u32At(file, 0x4C + 4 * i));
     bool beyondEnd = false;
     for (const quint32 sector : sectors) {
         if (sector >= Plausible)
@@ -96,59 +60,242 @@ bool looksTruncated(QByteArrayView file) {
     return beyondEnd;
 }
 
-GPtr<GsfInfile> openContainer(QByteArrayView file) {
-    initialiseGsf();
-    GPtr<GsfInput> input(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), file.size(), FALSE));
-    GError* error = nullptr;
-    GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &error));
-    g_clear_error(&error);
-    if (!root) {
-        if (looksTruncated(file))
-            throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş görünüyor"));
-        throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
-    }
-    return root;
+[[noreturn]] void unreadable(QByteArrayView file) {
+    if (looksTruncated(file))
+        throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş görünüyor"));
+    throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
 }
 
-QByteArray readStream(GsfInput* stream, QByteArrayView file) {
-    const gsf_off_t size = gsf_input_size(stream);
-    if (size <= 0)
-        throwDamaged(QStringLiteral("çalışma kitabı akışı boş"));
-    if (size > file.size())
-        throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (!gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(bytes.data())))
-        throwDamaged(QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
-    return bytes;
+// The container's allocation tables and directory, read from the file where it lies.
+class Container {
+public:
+    explicit Container(QByteArrayView file);
+
+    std::vector<Entry> rootChildren() const;
+    StreamView streamOf(const Entry& entry) const;
+
+private:
+    std::optional<QByteArrayView> sector(quint32 number) const;
+    // The sectors of a chain of the allocation table, at most limit of them.
+    std::vector<quint32> chain(quint32 start, size_t limit) const;
+    StreamView chainStream(quint32 start, qint64 size) const;
+    void readTable();
+    std::vector<quint32> miniTable() const;
+    StreamView miniStream(const Entry& e) const;
+    Entry entry(quint32 index) const;
+
+    QByteArrayView file_;
+    int shift_ = 9;
+    qsizetype sectorSize_ = 512;
+    bool wholeSizes_ = false; // only version 4 keeps the high half of stream sizes
+    std::vector<quint32> table_;
+    StreamView directory_;
+};
+
+Container::Container(QByteArrayView file) : file_(file) {
+    if (file.size() < HeaderSize)
+        unreadable(file);
+    shift_ = qFromLittleEndian<quint16>(file.data() + 0x1E);
+    if (shift_ != 9 && shift_ != 12)
+        unreadable(file);
+    sectorSize_ = qsizetype(1) << shift_;
+    wholeSizes_ = shift_ == 12;
+    readTable();
+    for (const quint32 s : chain(u32At(file, 0x30), table_.size())) {
+        const std::optional<QByteArrayView> bytes = sector(s);
+        if (!bytes)
+            unreadable(file);
+        directory_.append(*bytes);
+    }
+    if (directory_.size() < EntrySize || entry(0).type != quint8(EntryType::Root))
+        unreadable(file);
+}
+
+std::optional<QByteArrayView> Container::sector(quint32 number) const {
+    const qint64 offset = (qint64(number) + 1) << shift_;
+    if (number > LastRegularSector || offset >= file_.size())
+        return std::nullopt;
+    return file_.sliced(offset, std::min<qint64>(sectorSize_, file_.size() - offset));
+}
+
+// The allocation table: its sectors are named in the header, and then in a chain of sectors
+// of their own, each ending with the number of the next.
+void Container::readTable() {
+    const qsizetype perSector = sectorSize_ / 4;
+    std::vector<quint32> tableSectors;
+    const quint32 count = u32At(file_, 0x2C);
+    for (int i = 0; i < HeaderTableEntries && tableSectors.size() < count; ++i) {
+        const quint32 s = u32At(file_, 0x4C + 4 * i);
+        if (s > LastRegularSector)
+            break;
+        tableSectors.push_back(s);
+    }
+    quint32 next = u32At(file_, 0x44);
+    const qint64 fileSectors = file_.size() >> shift_;
+    for (qint64 hops = 0; tableSectors.size() < count && next <= LastRegularSector; ++hops) {
+        const std::optional<QByteArrayView> more = sector(next);
+        if (!more || more->size() < sectorSize_ || hops > fileSectors)
+            unreadable(file_);
+        for (qsizetype i = 0; i + 1 < perSector && tableSectors.size() < count; ++i)
+            tableSectors.push_back(u32At(*more, 4 * i));
+        next = u32At(*more, 4 * (perSector - 1));
+    }
+    if (tableSectors.empty() || qint64(tableSectors.size()) > fileSectors)
+        unreadable(file_);
+    table_.reserve(tableSectors.size() * size_t(perSector));
+    for (const quint32 s : tableSectors) {
+        const std::optional<QByteArrayView> bytes = sector(s);
+        if (!bytes || bytes->size() < sectorSize_)
+            unreadable(file_);
+        for (qsizetype i = 0; i < perSector; ++i)
+            table_.push_back(u32At(*bytes, 4 * i));
+    }
+}
+
+// The allocation table of the streams below the cut-off size, which live in 64-byte pieces of
+// the root entry's stream.
+std::vector<quint32> Container::miniTable() const {
+    const qint64 sectors = std::min<qint64>(u32At(file_, 0x40), file_.size() >> shift_);
+    const StreamView bytes = chainStream(u32At(file_, 0x3C), sectors << shift_);
+    std::vector<quint32> table(size_t(bytes.size() / 4));
+    for (size_t i = 0; i < table.size(); ++i) {
+        char entry[4];
+        bytes.copy(qint64(i) * 4, entry, 4);
+        table[i] = qFromLittleEndian<quint32>(entry);
+    }
+    return table;
+}
+
+StreamView Container::miniStream(const Entry& e) const {
+    const std::vector<quint32> table = miniTable();
+    const Entry root = entry(0);
+    const StreamView whole =
+        chainStream(root.start, qint64(std::min<quint64>(root.size, quint64(file_.size()))));
+    StreamView stream;
+    quint32 s = e.start;
+    for (size_t hops = 0; stream.size() < qint64(e.size); ++hops) {
+        const qint64 n = std::min<qint64>(MiniSectorSize, qint64(e.size) - stream.size());
+        if (s >= table.size() || hops >= table.size() ||
+            !stream.appendPart(whole, qint64(s) * MiniSectorSize, n))
+            throwDamaged(
+                QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
+        s = table[s];
+    }
+    return stream;
+}
+
+std::vector<quint32> Container::chain(quint32 start, size_t limit) const {
+    std::vector<quint32> sectors;
+    for (quint32 s = start; s <= LastRegularSector && s < table_.size(); s = table_[s]) {
+        if (sectors.size() >= limit) // longer than the table: it runs in a circle
+            break;
+        sectors.push_back(s);
+    }
+    return sectors;
+}
+
+// The first size bytes of a chain; throws where the file ends before them.
+StreamView Container::chainStream(quint32 start, qint64 size) const {
+    StreamView stream;
+    const size_t needed = size_t((size + sectorSize_ - 1) >> shift_);
+    for (const quint32 s : chain(start, needed)) {
+        const std::optional<QByteArrayView> bytes = sector(s);
+        if (!bytes)
+            throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
+        stream.append(bytes->first(std::min<qint64>(bytes->size(), size - stream.size())));
+    }
+    return stream;
+}
+
+Entry Container::entry(quint32 index) const {
+    char raw[EntrySize];
+    Entry e;
+    if (!directory_.copy(qint64(index) * EntrySize, raw, EntrySize))
+        return e;
+    const QByteArrayView bytes(raw, EntrySize);
+    const int nameBytes = std::clamp<int>(qFromLittleEndian<quint16>(raw + 0x40), 2, 64);
+    e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw), nameBytes / 2 - 1);
+    e.type = quint8(raw[0x42]);
+    e.left = u32At(bytes, 0x44);
+    e.right = u32At(bytes, 0x48);
+    e.child = u32At(bytes, 0x4C);
+    e.start = u32At(bytes, 0x74);
+    e.size = wholeSizes_ ? qFromLittleEndian<quint64>(raw + 0x78) : u32At(bytes, 0x78);
+    return e;
+}
+
+// The entries of the root storage: a tree through the left and right siblings of its child.
+std::vector<Entry> Container::rootChildren() const {
+    const quint32 entries = quint32(directory_.size() / EntrySize);
+    std::vector<bool> seen(entries, false);
+    std::vector<quint32> todo{entry(0).child};
+    std::vector<Entry> children;
+    while (!todo.empty()) {
+        const quint32 i = todo.back();
+        todo.pop_back();
+        if (i >= entries || seen[i])
+            continue;
+        seen[i] = true;
+        Entry e = entry(i);
+        todo.push_back(e.left);
+        todo.push_back(e.right);
+        children.push_back(std::move(e));
+    }
+    return children;
+}
+
+StreamView Container::streamOf(const Entry& e) const {
+    if (e.size < MiniStreamCutoff)
+        return miniStream(e);
+    return chainStream(e.start, qint64(std::min<quint64>(e.size, quint64(file_.size()))));
+}
+
+// A stream name's rank: Workbook (BIFF8) before Book (BIFF5), when a file holds both.
+std::optional<int> workbookRank(const QString& name) {
+    if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return std::nullopt;
+}
+
+bool isEncryptedPackage(const std::vector<Entry>& entries) {
+    return std::any_of(entries.begin(), entries.end(), [](const Entry& e) {
+        return e.name == QLatin1String("EncryptionInfo") ||
+               e.name == QLatin1String("EncryptedPackage");
+    });
 }
 
 } // namespace
 
 bool isCompoundFile(QByteArrayView file) { return file.startsWith(Signature); }
 
-QByteArray workbookStream(QByteArrayView file) {
-    const QuietGsf quiet;
-    const GPtr<GsfInfile> root = openContainer(file);
-    int best = -1;
+StreamView workbookStream(QByteArrayView file) {
+    const Container container(file);
+    const std::vector<Entry> entries = container.rootChildren();
+    const Entry* best = nullptr;
     int bestRank = 2;
-    for (int i = 0; i < gsf_infile_num_children(root.get()); ++i) {
-        const std::optional<int> rank = workbookRank(gsf_infile_name_by_index(root.get(), i));
-        if (rank && *rank < bestRank) {
-            best = i;
+    for (const Entry& e : entries) {
+        const std::optional<int> rank = workbookRank(e.name);
+        if (rank && *rank < bestRank && e.type == quint8(EntryType::Stream)) {
+            best = &e;
             bestRank = *rank;
         }
     }
-    if (best < 0) {
-        if (isEncryptedPackage(root.get()))
+    if (!best) {
+        if (isEncryptedPackage(entries))
             throwFailure(ReadFailure::Reason::Encrypted);
         throwFailure(ReadFailure::Reason::NotWorkbook,
                      QStringLiteral("içinde çalışma kitabı akışı yok"));
     }
-    const GPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), best));
-    if (!stream)
-        throwDamaged(QStringLiteral("çalışma kitabı akışı açılamıyor"));
-    return readStream(stream.get(), file);
+    if (best->size == 0)
+        throwDamaged(QStringLiteral("çalışma kitabı akışı boş"));
+    if (best->size > quint64(file.size()))
+        throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
+    StreamView stream = container.streamOf(*best);
+    if (stream.size() < qint64(best->size))
+        throwDamaged(QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
+    return stream;
 }
 
 } // namespace garvina::xls

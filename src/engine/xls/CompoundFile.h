@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "StreamView.h"
+
 #include <QByteArrayView>
 
 namespace garvina::xls {
@@ -8,8 +9,9 @@ namespace garvina::xls {
 bool isCompoundFile(QByteArrayView file);
 
 // The workbook stream of a compound document (named Workbook, or Book for BIFF5, in any
-// case). Throws a ReadFailure: damaged, encrypted (a password-protected .xlsx is a compound
-// document too), or no workbook (a Word document, say).
-QByteArray workbookStream(QByteArrayView file);
+// case), in place: the sectors of file that hold it. Throws a ReadFailure: damaged,
+// encrypted (a password-protected .xlsx is a compound document too), or no workbook (a Word
+// document, say).
+StreamView workbookStream(QByteArrayView file);
 
 } // namespace garvina::xls

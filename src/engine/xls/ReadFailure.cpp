@@ -13,7 +13,9 @@ QString ReadFailure::message(const QString& file) const {
     case Reason::OtherSpreadsheet:
         return QStringLiteral("%1 %2; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir")
             .arg(quoted, detail);
-    case Reason::Encrypted: return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
+    case Reason::Encrypted:
+    case Reason::PasswordRequired: return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
+    case Reason::WrongPassword: return QStringLiteral("%1 için verilen parola yanlış").arg(quoted);
     case Reason::NoSheets: return QStringLiteral("%1 içinde çalışma sayfası yok").arg(quoted);
     case Reason::Unsupported:
         return QStringLiteral("%1 okunamayan bir Excel biçiminde (%2)").arg(quoted, detail);

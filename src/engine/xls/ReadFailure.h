@@ -4,13 +4,16 @@
 
 namespace garvina::xls {
 
-// Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file.
+// Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file,
+// a WorkbookPasswordError where a password would open it.
 struct ReadFailure {
     enum class Reason {
         Damaged,          // detail: what is wrong
         NotWorkbook,      // detail, optional: what the file is instead
         OtherSpreadsheet, // detail: which kind (.xlsx, .ods)
-        Encrypted,
+        Encrypted,        // in a way that no password given here can open
+        PasswordRequired, // the default password does not open it, and none was given
+        WrongPassword,    // neither the default password nor the one given opens it
         NoSheets,
         Unsupported, // detail: which format
     };

@@ -1,9 +1,11 @@
 #include "SheetBuilder.h"
 
+#include "CellReader.h"
 #include "DateSerial.h"
 #include "ReadFailure.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace garvina::xls {
 
@@ -11,8 +13,10 @@ namespace {
 constexpr int MaxColumns = 256; // BIFF addresses columns A to IV
 }
 
-SheetBuilder::SheetBuilder(QList<QString> sharedStrings) : sharedCount_(sharedStrings.size()) {
+SheetBuilder::SheetBuilder(TextPool sharedStrings, size_t expectedCells)
+    : sharedCount_(sharedStrings.size()) {
     data_.texts_ = std::move(sharedStrings);
+    data_.cells_.reserve(expectedCells); // untouched room costs no memory
 }
 
 bool SheetBuilder::add(int row, int column, Cell cell) {
@@ -28,54 +32,54 @@ bool SheetBuilder::add(int row, int column, Cell cell) {
     return true;
 }
 
+// The spreadsheet shows a number that is none (NaN, infinity) as #NUM!.
 void SheetBuilder::addNumber(int row, int column, quint16 xf, double number) {
-    Cell cell{0, xf, CellValue::Kind::Number, 0, {}};
-    cell.number = number;
-    add(row, column, cell);
+    if (!std::isfinite(number)) {
+        addError(row, column, CellValue::ErrorNum);
+        return;
+    }
+    if (add(row, column, Cell{0, xf, CellValue::Kind::Number, 0, quint32(data_.numbers_.size())}))
+        data_.numbers_.push_back(number);
 }
 
-quint32 SheetBuilder::newText(const QString& text) {
-    data_.texts_.append(text);
-    return quint32(data_.texts_.size() - 1);
+void SheetBuilder::addRk(int row, int column, quint16 xf, quint32 rk) {
+    if (!std::isfinite(rkNumber(rk)))
+        addError(row, column, CellValue::ErrorNum);
+    else
+        add(row, column, Cell{0, xf, CellValue::Kind::Number, 1, rk});
 }
 
 void SheetBuilder::addText(int row, int column, const QString& text) {
-    Cell cell{0, 0, CellValue::Kind::Text, 0, {}};
-    cell.text = newText(text);
-    add(row, column, cell);
+    add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, data_.texts_.add(text)});
 }
 
 void SheetBuilder::addSharedText(int row, int column, quint32 index) {
     if (index >= quint64(sharedCount_))
         throwDamaged(QStringLiteral("bir hücre, paylaşılan metin tablosunda olmayan bir metne "
                                     "başvuruyor"));
-    Cell cell{0, 0, CellValue::Kind::Text, 0, {}};
-    cell.text = index;
-    add(row, column, cell);
+    add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, index});
 }
 
 void SheetBuilder::addBoolean(int row, int column, bool value) {
-    add(row, column, Cell{0, 0, CellValue::Kind::Boolean, quint8(value), {}});
+    add(row, column, Cell{0, 0, CellValue::Kind::Boolean, quint8(value), 0});
 }
 
 void SheetBuilder::addError(int row, int column, quint8 code) {
-    add(row, column, Cell{0, 0, CellValue::Kind::Error, code, {}});
+    add(row, column, Cell{0, 0, CellValue::Kind::Error, code, 0});
 }
 
 void SheetBuilder::addBlank(int row, int column) {
-    add(row, column, Cell{0, 0, CellValue::Kind::Empty, 0, {}});
+    add(row, column, Cell{0, 0, CellValue::Kind::Empty, 0, 0});
 }
 
 void SheetBuilder::addPendingText(int row, int column) {
-    Cell cell{0, 0, CellValue::Kind::Text, 0, {}};
-    cell.text = newText(QString());
-    if (add(row, column, cell))
-        pendingText_ = cell.text;
+    if (add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, data_.texts_.add(QString())}))
+        pendingText_ = data_.cells_.size() - 1;
 }
 
 void SheetBuilder::setPendingText(const QString& text) {
     if (pendingText_)
-        data_.texts_[*pendingText_] = text;
+        data_.cells_[*pendingText_].payload = data_.texts_.add(text);
     pendingText_.reset();
 }
 
@@ -110,7 +114,8 @@ void SheetBuilder::resolveDates(const std::vector<bool>& xfIsDate) {
         if (cell.kind != CellValue::Kind::Number || cell.xf >= xfIsDate.size() ||
             !xfIsDate[cell.xf])
             continue;
-        if (const std::optional<CellValue> date = dateOfSerial(cell.number, data_.dates1904_))
+        if (const std::optional<CellValue> date =
+                dateOfSerial(data_.numberOf(cell), data_.dates1904_))
             cell.kind = date->kind;
     }
 }

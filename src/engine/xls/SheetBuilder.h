@@ -11,10 +11,12 @@ namespace garvina::xls {
 // replaces the earlier one.
 class SheetBuilder {
 public:
-    // The workbook's shared strings, which LABELSST records refer to by index.
-    explicit SheetBuilder(QList<QString> sharedStrings);
+    // The workbook's shared strings, which LABELSST records refer to by number; room for
+    // about expectedCells cells.
+    SheetBuilder(TextPool sharedStrings, size_t expectedCells);
 
     void addNumber(int row, int column, quint16 xf, double number);
+    void addRk(int row, int column, quint16 xf, quint32 rk); // a number as RK holds it
     void addText(int row, int column, const QString& text);
     void addSharedText(int row, int column, quint32 index);
     void addBoolean(int row, int column, bool value);
@@ -31,14 +33,13 @@ public:
 private:
     using Cell = SheetData::Cell;
     bool add(int row, int column, Cell cell);
-    quint32 newText(const QString& text);
     void sortAndDeduplicate();
     void resolveDates(const std::vector<bool>& xfIsDate);
     void indexRows();
 
     SheetData data_;
-    qsizetype sharedCount_;
-    std::optional<quint32> pendingText_;
+    quint32 sharedCount_;
+    std::optional<size_t> pendingText_; // the cell, in cells_
 };
 
 } // namespace garvina::xls

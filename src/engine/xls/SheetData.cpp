@@ -1,5 +1,6 @@
 #include "SheetData.h"
 
+#include "CellReader.h"
 #include "DateSerial.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ CellValue SheetData::value(int row, int column) const {
     const quint32 key = keyOf(row - 1, column - 1);
     const auto begin = cells_.begin() + rowStart_[row - 1];
     const auto end = cells_.begin() + rowStart_[row];
+    if (end - begin >= column && begin[column - 1].key == key)
+        return valueOf(begin[column - 1]); // a row without gaps before the column
     const auto found =
         std::lower_bound(begin, end, key, [](const Cell& cell, quint32 k) { return cell.key < k; });
     if (found == end || found->key != key)
@@ -24,12 +27,16 @@ void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)
         visit(int(cell.key >> 8) + 1, int(cell.key & 0xFF) + 1, valueOf(cell));
 }
 
+double SheetData::numberOf(const Cell& cell) const {
+    return cell.code ? xls::rkNumber(cell.payload) : numbers_[cell.payload];
+}
+
 CellValue SheetData::valueOf(const Cell& cell) const {
     switch (cell.kind) {
-    case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.text));
-    case CellValue::Kind::Number: return CellValue::fromNumber(cell.number);
+    case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.payload));
+    case CellValue::Kind::Number: return CellValue::fromNumber(numberOf(cell));
     case CellValue::Kind::Date:
-    case CellValue::Kind::DateTime: return *xls::dateOfSerial(cell.number, dates1904_);
+    case CellValue::Kind::DateTime: return *xls::dateOfSerial(numberOf(cell), dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
     case CellValue::Kind::Empty: break;

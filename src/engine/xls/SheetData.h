@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellValue.h"
+#include "TextPool.h"
 
 #include <QList>
 #include <QString>
@@ -31,14 +32,14 @@ private:
         quint32 key; // row << 8 | column, both from 0
         quint16 xf;
         CellValue::Kind kind : 8;
-        quint8 code; // boolean or error code
-        union {
-            double number; // a number, or a date's serial
-            quint32 text;  // index into texts_
-        };
+        quint8 code; // boolean or error code; of a number, whether payload is its RK value
+        // a text's number in texts_; a number's (or a date's serial's) RK value, as most
+        // numbers come, or else its place in numbers_
+        quint32 payload;
     };
-    static_assert(sizeof(Cell) == 16, "a sheet of 65,535 rows holds millions of cells");
+    static_assert(sizeof(Cell) == 12, "a sheet of 65,535 rows holds millions of cells");
     static quint32 keyOf(int row, int column) { return quint32(row) << 8 | quint32(column); }
+    double numberOf(const Cell& cell) const;
     CellValue valueOf(const Cell& cell) const;
 
     QString name_;
@@ -46,8 +47,9 @@ private:
     int lastColumn_ = 0;
     bool dates1904_ = false;
     std::vector<Cell> cells_;
+    std::vector<double> numbers_;   // those no RK value holds
     std::vector<quint32> rowStart_; // index in cells_ of each row's first cell, and the end
-    QList<QString> texts_;
+    xls::TextPool texts_;
 };
 
 } // namespace garvina

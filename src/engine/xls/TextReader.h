@@ -6,6 +6,7 @@
 namespace garvina::xls {
 
 class ByteReader;
+class TextPool;
 
 // Strings as the workbook's BIFF version stores them: BIFF8 in Unicode, earlier versions in
 // 8 bits of the workbook's code page.
@@ -18,12 +19,13 @@ public:
     void setCodePage(int number) { codePage_ = CodePage(number); }
 
     QString read(ByteReader& in, Length length);
-    // A BIFF8 shared string, whose formatting runs and phonetic block are skipped.
-    QString readShared(ByteReader& in);
+    // An 8-bit string in the workbook's code page, whatever the version.
+    QString read8Bit(ByteReader& in, Length length);
+    // A BIFF8 shared string, whose formatting runs and phonetic block are skipped, added to
+    // pool.
+    void readShared(ByteReader& in, TextPool& pool);
 
 private:
-    QString readUnicode(ByteReader& in, Length length, bool rich);
-
     BiffVersion version_;
     CodePage codePage_;
 };

@@ -114,6 +114,9 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
     try {
         return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
     } catch (const ReadFailure& failure) {
+        if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
+            throw WorkbookPasswordError(failure.message(fileName),
+                                        failure.reason == Reason::WrongPassword);
         throw WorkbookError(failure.message(fileName));
     } catch (const FileRefusal& refusal) {
         throwError(fileName, refusal.reason);

@@ -53,6 +53,7 @@ void readXf(const Record& rec, WorkbookGlobals& globals) {
     }
 }
 
+// A count of 0 from a writer that did not count: the strings run to the end of the table.
 void readSharedStrings(std::span<const QByteArrayView> fragments, WorkbookGlobals& globals) {
     ByteReader in(fragments);
     in.skip(4); // total uses
@@ -60,16 +61,23 @@ void readSharedStrings(std::span<const QByteArrayView> fragments, WorkbookGlobal
     qsizetype bytes = 0;
     for (QByteArrayView f : fragments)
         bytes += f.size();
-    globals.sharedStrings.reserve(std::min<qsizetype>(unique, bytes / 3));
-    for (quint32 i = 0; i < unique && !in.atEnd(); ++i)
-        globals.sharedStrings.append(globals.text.readShared(in));
+    const auto most = size_t(bytes / 3);
+    globals.sharedStrings.reserve(unique == 0 ? most : std::min<size_t>(unique, most),
+                                  size_t(bytes));
+    for (quint32 i = 0; (unique == 0 || i < unique) && !in.atEnd(); ++i)
+        globals.text.readShared(in, globals.sharedStrings);
+}
+
+void startDecryption(const Record& rec, RecordReader& records, WorkbookGlobals& globals) {
+    globals.decryptor = openEncryption(rec.body, globals.text.version(), globals.password);
+    records.setDecryptor(globals.decryptor.get());
 }
 
 } // namespace
 
 bool readGlobalRecord(const Record& rec, RecordReader& records, WorkbookGlobals& globals) {
     switch (rec.id) {
-    case record::FilePass: throwFailure(ReadFailure::Reason::Encrypted);
+    case record::FilePass: startDecryption(rec, records, globals); return true;
     case record::CodePage: globals.text.setCodePage(ByteReader(rec.body).u16()); return true;
     case record::DateMode: globals.dates1904 = ByteReader(rec.body).u16() != 0; return true;
     case record::BoundSheet: readSheet(ByteReader(rec.body), globals); return true;

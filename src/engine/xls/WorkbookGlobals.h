@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Decryptor.h"
 #include "NumberFormats.h"
 #include "RecordReader.h"
+#include "TextPool.h"
 #include "TextReader.h"
 
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace garvina::xls {
 
@@ -16,19 +20,23 @@ struct SheetEntry {
     quint8 type;
 };
 
-// What the workbook-global records say: code page, date system, formats, sheets, strings.
+// What the workbook-global records say: code page, date system, formats, sheets, strings,
+// and how the stream is encrypted.
 struct WorkbookGlobals {
-    explicit WorkbookGlobals(BiffVersion version) : text(version), formats(version) {}
+    WorkbookGlobals(BiffVersion version, QString given)
+        : text(version), formats(version), password(std::move(given)) {}
 
     TextReader text;
     FormatTable formats;
     bool dates1904 = false;
     QList<SheetEntry> sheets;
-    QList<QString> sharedStrings;
+    TextPool sharedStrings;
+    QString password;                     // the one given; empty: none
+    std::unique_ptr<Decryptor> decryptor; // from FILEPASS on
 };
 
-// Applies one workbook-global record; false for a record of any other kind. Throws a
-// ReadFailure (encrypted) at FILEPASS.
+// Applies one workbook-global record; false for a record of any other kind. At FILEPASS the
+// records from there on are decrypted; throws a ReadFailure where the stream cannot be.
 bool readGlobalRecord(const Record& record, RecordReader& records, WorkbookGlobals& globals);
 
 } // namespace garvina::xls

@@ -5,6 +5,7 @@
 #include "RecordIds.h"
 #include "RecordReader.h"
 #include "SheetBuilder.h"
+#include "StreamView.h"
 #include "WorkbookGlobals.h"
 
 #include <QtEndian>
@@ -16,6 +17,11 @@ namespace garvina {
 using namespace xls;
 
 namespace {
+
+// The smallest room a cell takes in a stream (in MULRK), for an upper bound of the cells, and
+// the most cells a sheet has room for.
+constexpr qint64 SmallestCellBytes = 6;
+constexpr qint64 MostCells = qint64(65536) * 256;
 
 // Reads a substream from after its BOF to its EOF, skipping the substreams inside it (charts
 // embedded in a sheet). Global records go to globals where readGlobals is set, cells to cells
@@ -39,12 +45,32 @@ void readSubstream(RecordReader& records, WorkbookGlobals& globals, CellReader* 
 }
 
 // Whether a whole BOF record stands at offset.
-bool bofAt(QByteArrayView stream, quint64 offset) {
-    if (offset + 4 > quint64(stream.size()))
+bool bofAt(const StreamView& stream, qint64 offset) {
+    char header[4];
+    if (!stream.copy(offset, header, 4))
         return false;
-    const quint16 id = qFromLittleEndian<quint16>(stream.data() + offset);
-    const quint16 length = qFromLittleEndian<quint16>(stream.data() + offset + 2);
-    return isBof(id) && offset + 4 + length <= quint64(stream.size());
+    const quint16 id = qFromLittleEndian<quint16>(header);
+    const quint16 length = qFromLittleEndian<quint16>(header + 2);
+    return isBof(id) && offset + 4 + length <= stream.size();
+}
+
+// Where the substream number index after the globals begins: the spreadsheet program finds
+// a sheet whose BOUNDSHEET record points elsewhere by the order of the substreams. Nothing
+// where there are not so many.
+std::optional<qint64> substreamAfterGlobals(const StreamView& stream, qint64 globalsEnd,
+                                            qsizetype index) {
+    qint64 at = globalsEnd;
+    int depth = 0;
+    char header[4];
+    while (stream.copy(at, header, 4)) {
+        const quint16 id = qFromLittleEndian<quint16>(header);
+        if (isBof(id) && depth++ == 0 && index-- == 0)
+            return at;
+        if (id == record::Eof && depth > 0)
+            --depth;
+        at += 4 + qFromLittleEndian<quint16>(header + 2);
+    }
+    return std::nullopt;
 }
 
 bool holdsCells(quint8 sheetType) {
@@ -55,9 +81,14 @@ bool holdsCells(const Bof& bof) {
     return bof.type == Bof::Worksheet || bof.type == Bof::MacroSheet;
 }
 
+size_t expectedCells(const StreamView& stream, qint64 from) {
+    return size_t(std::clamp<qint64>((stream.size() - from) / SmallestCellBytes, 0, MostCells));
+}
+
 } // namespace
 
-Workbook WorkbookReader::read(QByteArrayView stream, const QString& sheetName) {
+Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName,
+                              const QString& password) {
     RecordReader records(stream);
     Record first;
     if (!records.next(first))
@@ -65,7 +96,7 @@ Workbook WorkbookReader::read(QByteArrayView stream, const QString& sheetName) {
     const std::optional<Bof> bof = readBof(first);
     if (!bof)
         throwDamaged(QStringLiteral("çalışma kitabı akışı BOF kaydıyla başlamıyor"));
-    WorkbookGlobals globals(bof->version);
+    WorkbookGlobals globals(bof->version, password);
     if (bof->type == Bof::Globals && bof->version >= BiffVersion::Biff5)
         return readWorkbook(stream, records, globals);
     if (bof->type == Bof::Globals || bof->type == Bof::Workspace)
@@ -76,7 +107,7 @@ Workbook WorkbookReader::read(QByteArrayView stream, const QString& sheetName) {
     return readSingleSheet(records, globals, sheetName);
 }
 
-Workbook WorkbookReader::readWorkbook(QByteArrayView stream, RecordReader& records,
+Workbook WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& records,
                                       WorkbookGlobals& globals) {
     readSubstream(records, globals, nullptr, true);
     const auto first = std::find_if(globals.sheets.cbegin(), globals.sheets.cend(),
@@ -84,12 +115,16 @@ Workbook WorkbookReader::readWorkbook(QByteArrayView stream, RecordReader& recor
     if (first == globals.sheets.cend())
         throwFailure(ReadFailure::Reason::NoSheets);
 
-    if (!bofAt(stream, first->offset))
+    std::optional<qint64> sheetAt = first->offset;
+    if (!bofAt(stream, *sheetAt))
+        sheetAt = substreamAfterGlobals(stream, records.offset(), first - globals.sheets.cbegin());
+    if (!sheetAt)
         throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde değil").arg(first->name));
-    RecordReader sheetRecords(stream, first->offset);
+    RecordReader sheetRecords(stream, *sheetAt);
+    sheetRecords.setDecryptor(globals.decryptor.get());
     Record bof;
     sheetRecords.next(bof);
-    SheetBuilder builder(globals.sharedStrings);
+    SheetBuilder builder(std::move(globals.sharedStrings), expectedCells(stream, *sheetAt));
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
 
@@ -102,7 +137,7 @@ Workbook WorkbookReader::readWorkbook(QByteArrayView stream, RecordReader& recor
 
 Workbook WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
                                          const QString& sheetName) {
-    SheetBuilder builder({});
+    SheetBuilder builder({}, 0);
     CellReader cells(globals, builder);
     readSubstream(records, globals, &cells, true);
     Workbook book;

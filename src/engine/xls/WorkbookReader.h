@@ -2,12 +2,12 @@
 
 #include "xls/Workbook.h"
 
-#include <QByteArrayView>
-
 namespace garvina {
 
 namespace xls {
 class RecordReader;
+class StreamView;
+struct SheetEntry;
 struct WorkbookGlobals;
 } // namespace xls
 
@@ -15,11 +15,13 @@ struct WorkbookGlobals;
 // then the cells of the first worksheet. Throws xls::ReadFailure.
 class WorkbookReader {
 public:
-    // sheetName names the sheet of a stream that holds only one sheet and no name for it.
-    static Workbook read(QByteArrayView stream, const QString& sheetName);
+    // sheetName names the sheet of a stream that holds only one sheet and no name for it;
+    // password opens an encrypted stream (empty: none given).
+    static Workbook read(const xls::StreamView& stream, const QString& sheetName,
+                         const QString& password);
 
 private:
-    static Workbook readWorkbook(QByteArrayView stream, xls::RecordReader& records,
+    static Workbook readWorkbook(const xls::StreamView& stream, xls::RecordReader& records,
                                  xls::WorkbookGlobals& globals);
     static Workbook readSingleSheet(xls::RecordReader& records, xls::WorkbookGlobals& globals,
                                     const QString& sheetName);

@@ -1,15 +1,15 @@
 #include "xls/XlsFile.h"
 
 #include "CompoundFile.h"
+#include "StreamView.h"
 #include "WorkbookReader.h"
 
 namespace garvina::xls {
 
 Workbook readXlsFile(QByteArrayView file, const QString& sheetName, const QString& password) {
-    Q_UNUSED(password);
     if (isCompoundFile(file))
-        return WorkbookReader::read(workbookStream(file), sheetName);
-    return WorkbookReader::read(file, sheetName);
+        return WorkbookReader::read(workbookStream(file), sheetName, password);
+    return WorkbookReader::read(StreamView(file), sheetName, password);
 }
 
 } // namespace garvina::xls

@@ -7,6 +7,8 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include <optional>
+
 using namespace garvina;
 using namespace garvina::test;
 
@@ -24,17 +26,29 @@ struct OldVersion {
     quint16 xf; // 0: BIFF2 cells carry their format themselves
     quint16 formula;
     bool biff2;
+    bool laterLabel = false; // BIFF2 with the LABEL record of BIFF3 to BIFF5, as others write
 };
 
-QByteArray cell(const OldVersion& v, quint16 column, quint8 xf) {
-    if (v.biff2)
+QByteArray cell(bool biff2, quint16 column, quint8 xf) {
+    if (biff2)
         return u16(0) + u16(column) + u8(0) + u8(xf) + u8(0); // attributes: format in the 2nd
     return u16(0) + u16(column) + u16(xf);
 }
 
-QByteArray shortText(const OldVersion& v, const QString& text) {
+QByteArray cell(const OldVersion& v, quint16 column, quint8 xf) {
+    return cell(v.biff2, column, xf);
+}
+
+QByteArray shortText(bool biff2, const QString& text) {
     const QByteArray bytes = cp1254(text);
-    return (v.biff2 ? u8(quint8(bytes.size())) : u16(quint16(bytes.size()))) + bytes;
+    return (biff2 ? u8(quint8(bytes.size())) : u16(quint16(bytes.size()))) + bytes;
+}
+
+QByteArray shortText(const OldVersion& v, const QString& text) { return shortText(v.biff2, text); }
+
+QByteArray label(const OldVersion& v, quint16 column, const QString& text) {
+    const bool biff2Label = v.biff2 && !v.laterLabel;
+    return cell(biff2Label, column, 0) + shortText(biff2Label, text);
 }
 
 QByteArray oldWorksheet(const OldVersion& v) {
@@ -48,7 +62,7 @@ QByteArray oldWorksheet(const OldVersion& v) {
         for (quint8 format : {0, 1})
             s.record(v.xf, u8(0) + u8(format) + QByteArray(10, '\0'));
     }
-    s.record(v.biff2 ? 0x0004 : 0x0204, cell(v, 0, 0) + shortText(v, "Ağaç"));
+    s.record(v.biff2 && !v.laterLabel ? 0x0004 : 0x0204, label(v, 0, "Ağaç"));
     s.record(v.biff2 ? 0x0003 : 0x0203, cell(v, 1, 0) + f64(12.5));
     s.record(v.biff2 ? 0x0003 : 0x0203, cell(v, 2, 1) + f64(45425));
     if (v.biff2)
@@ -70,8 +84,10 @@ QByteArray bofBody(quint16 version, quint16 type) {
                              : u16(version) + u16(type) + u16(0x0DBB) + u16(0x07CC);
 }
 
-// A BIFF5 or BIFF8 workbook of one sheet "Sayfa": globals, then the sheet's records.
-QByteArray bookStream(quint16 version, const Records& globals, const Records& sheet) {
+// A BIFF5 or BIFF8 workbook of one sheet "Sayfa": globals, then the sheet's records. The
+// BOUNDSHEET record points at the sheet, or at pointsAt where given.
+QByteArray bookStream(quint16 version, const Records& globals, const Records& sheet,
+                      std::optional<quint32> pointsAt = std::nullopt) {
     const QByteArray name = version == 0x0600 ? u8(5) + u8(0) + "Sayfa" : u8(5) + "Sayfa";
     const auto globalsAt = [&](quint32 sheetOffset) {
         BiffStream s;
@@ -87,7 +103,7 @@ QByteArray bookStream(quint16 version, const Records& globals, const Records& sh
     for (const auto& [id, body] : sheet)
         cells.record(id, body);
     cells.record(0x000A, {});
-    return globalsAt(quint32(globalsAt(0).size())) + cells.bytes();
+    return globalsAt(pointsAt.value_or(quint32(globalsAt(0).size()))) + cells.bytes();
 }
 
 // The shared strings, as an SST record and its CONTINUE records, in column A.
@@ -128,11 +144,21 @@ private slots:
     void sharedStringsSplit();
     void textRecords_data();
     void textRecords();
+    void sharedStringsOddities_data();
+    void sharedStringsOddities();
+    void sheetFoundInOrder_data();
+    void sheetFoundInOrder();
+    void brokenPairs_data();
+    void brokenPairs();
+    void numbersThatAreNone_data();
+    void numbersThatAreNone();
 };
 
 void TestBiffStreams::oldWorksheets_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::newRow("BIFF2") << oldWorksheet({0x0009, 0x001E, 0, 0x0006, true});
+    QTest::newRow("BIFF2 with a later LABEL")
+        << oldWorksheet({0x0009, 0x001E, 0, 0x0006, true, true});
     QTest::newRow("BIFF3") << oldWorksheet({0x0209, 0x001E, 0x0243, 0x0206, false});
     QTest::newRow("BIFF4") << oldWorksheet({0x0409, 0x041E, 0x0443, 0x0406, false});
 }
@@ -182,6 +208,105 @@ void TestBiffStreams::textRecords() {
     QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromText("Çiğdem"));
     QCOMPARE(book.firstWorksheet().value(1, 2), CellValue::fromText("Işık"));
     QCOMPARE(book.firstWorksheet().value(1, 3), CellValue::fromText(""));
+}
+
+// Tables other writers write and the spreadsheet program reads: an empty CONTINUE record
+// after the table or inside a string, a count of 0 for a table that holds strings.
+void TestBiffStreams::sharedStringsOddities_data() {
+    QTest::addColumn<QList<QByteArray>>("sst");
+    QTest::addColumn<QStringList>("expected");
+    const QByteArray strings = u16(4) + u8(0) + "agac" + u16(3) + u8(1) + utf16("Işk");
+    const QStringList two{"agac", "Işk"};
+    QTest::newRow("empty CONTINUE after")
+        << QList<QByteArray>{u32(2) + u32(2) + strings, {}} << two;
+    QTest::newRow("empty CONTINUE inside a string")
+        << QList<QByteArray>{u32(3) + u32(3) + strings + u16(3) + u8(0) + "so", {}, u8(0) + "n"}
+        << QStringList{"agac", "Işk", "son"};
+    QTest::newRow("count of 0") << QList<QByteArray>{u32(0) + u32(0) + strings} << two;
+    QTest::newRow("count of 0, continued")
+        << QList<QByteArray>{u32(0) + u32(0) + strings.left(10), u8(1) + strings.mid(10)} << two;
+}
+
+void TestBiffStreams::sharedStringsOddities() {
+    QFETCH(QList<QByteArray>, sst);
+    QFETCH(QStringList, expected);
+    const Workbook book = Workbook::fromBytes(sharedStringsBook(sst, int(expected.size())),
+                                              QStringLiteral("sst.xls"));
+    for (int row = 1; row <= expected.size(); ++row)
+        QCOMPARE(book.firstWorksheet().value(row, 1), CellValue::fromText(expected[row - 1]));
+}
+
+// A BOUNDSHEET record that points elsewhere than the sheet's BOF: the sheet is the first
+// substream after the globals, as the spreadsheet program finds it.
+void TestBiffStreams::sheetFoundInOrder_data() {
+    QTest::addColumn<quint32>("pointsAt");
+    const quint32 rightPlace =
+        quint32(bookStream(0x0600, {}, {}).size() - 2 * 4 - biff8Bof(0x0010).size());
+    QTest::newRow("into its BOF") << rightPlace + 2;
+    QTest::newRow("into the globals") << quint32(10);
+    QTest::newRow("beyond the stream") << quint32(0xFFFFFF00);
+}
+
+void TestBiffStreams::sheetFoundInOrder() {
+    QFETCH(quint32, pointsAt);
+    const QByteArray stream =
+        bookStream(0x0600, {}, {{0x0204, address(0) + u16(4) + u8(0) + "Yeri"}}, pointsAt);
+    const Workbook book = Workbook::fromBytes(stream, QStringLiteral("yer.xls"));
+    QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromText("Yeri"));
+}
+
+// Half of a UTF-16 pair without its other half is stored as U+FFFD, whatever engine takes
+// it; a whole pair stays, also where CONTINUE records split it.
+void TestBiffStreams::brokenPairs_data() {
+    QTest::addColumn<QList<QByteArray>>("sst");
+    QTest::addColumn<QString>("expected");
+    const auto chars = [](std::initializer_list<char16_t> units) {
+        QByteArray out;
+        for (char16_t u : units)
+            out += u16(u);
+        return out;
+    };
+    const QByteArray head = u32(1) + u32(1);
+    QTest::newRow("high half, then a letter")
+        << QList<QByteArray>{head + u16(2) + u8(1) + chars({0xD800, u'a'})}
+        << QStringLiteral("\uFFFDa");
+    QTest::newRow("low half alone")
+        << QList<QByteArray>{head + u16(2) + u8(1) + chars({u'a', 0xDC00})}
+        << QStringLiteral("a\uFFFD");
+    QTest::newRow("high half at the end")
+        << QList<QByteArray>{head + u16(1) + u8(1) + chars({0xD83D})} << QStringLiteral("\uFFFD");
+    QTest::newRow("whole pair") << QList<QByteArray>{head + u16(2) + u8(1) +
+                                                     chars({0xD83D, 0xDE00})}
+                                << QStringLiteral("\U0001F600");
+    QTest::newRow("pair split by CONTINUE")
+        << QList<QByteArray>{head + u16(2) + u8(1) + chars({0xD83D}), u8(1) + chars({0xDE00})}
+        << QStringLiteral("\U0001F600");
+}
+
+void TestBiffStreams::brokenPairs() {
+    QFETCH(QList<QByteArray>, sst);
+    QFETCH(QString, expected);
+    const Workbook book =
+        Workbook::fromBytes(sharedStringsBook(sst, 1), QStringLiteral("yarım.xls"));
+    QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromText(expected));
+}
+
+// A number record holding no number (NaN, infinity), as the spreadsheet shows it: #NUM!.
+void TestBiffStreams::numbersThatAreNone_data() {
+    QTest::addColumn<double>("number");
+    QTest::newRow("NaN") << qQNaN();
+    QTest::newRow("infinity") << qInf();
+    QTest::newRow("minus infinity") << -qInf();
+}
+
+void TestBiffStreams::numbersThatAreNone() {
+    QFETCH(double, number);
+    const QByteArray formula = address(1) + f64(number) + u16(0) + u32(0) + u16(0);
+    const Workbook book = Workbook::fromBytes(
+        bookStream(0x0600, {}, {{0x0203, address(0) + f64(number)}, {0x0006, formula}}),
+        QStringLiteral("sayı.xls"));
+    QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromError(CellValue::ErrorNum));
+    QCOMPARE(book.firstWorksheet().value(1, 2), CellValue::fromError(CellValue::ErrorNum));
 }
 
 QTEST_GUILESS_MAIN(TestBiffStreams)

@@ -1,13 +1,16 @@
 // A sweep over a folder of real-world workbooks (found at ../shared/corpus/xls from the
 // project's root; skipped where it is absent): every file gives its values or a clear error,
-// encrypted ones say they are password protected, and a few known cells read right.
+// encrypted ones open with the default password or say they are password protected, those
+// whose password is known open with it, and a few known cells read right.
 #include "CellValuePrinting.h"
 #include "Error.h"
+#include "XlsFixture.h"
 #include "xls/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace garvina;
@@ -75,6 +78,8 @@ private slots:
     void sweep();
     void knownCells_data();
     void knownCells();
+    void protectedFiles_data();
+    void protectedFiles();
     void cleanupTestCase();
 
 private:
@@ -104,7 +109,6 @@ void TestCorpus::sweep() {
         QSKIP("no corpus at ../shared/corpus/xls");
     try {
         const Workbook book = Workbook::open(path);
-        QVERIFY2(!encrypted, "an encrypted workbook was read");
         QVERIFY(!book.sheetNames().isEmpty());
         QVERIFY2(readAll(book.firstWorksheet()) >= 0, "forEachCell and value disagree");
         ++readable_;
@@ -113,8 +117,10 @@ void TestCorpus::sweep() {
         QVERIFY2(e.message().startsWith(quoted), qPrintable(e.message()));
         const QString reason = e.message().mid(quoted.size());
         QVERIFY2(ClearError.match(reason).hasMatch(), qPrintable(reason));
-        if (encrypted && !malformed)
+        if (encrypted && !malformed) {
             QCOMPARE(reason, QStringLiteral("parola ile korunuyor"));
+            QVERIFY(dynamic_cast<const WorkbookPasswordError*>(&e));
+        }
         ++refused_;
     }
 }
@@ -149,6 +155,48 @@ void TestCorpus::knownCells() {
     if (!QFile::exists(path))
         QSKIP("no corpus at ../shared/corpus/xls");
     QCOMPARE(Workbook::open(path).firstWorksheet().value(row, column), expected);
+}
+
+// Encrypted workbooks that open: with the default password, without asking, or with the
+// password known for them. Where msoffcrypto-tool decrypts them, its copy gives the same
+// cells; the XOR obfuscation, which it does not know, is checked by known cells.
+void TestCorpus::protectedFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("compareDecrypted");
+    QTest::addColumn<int>("row"); // a known cell, where not compared
+    QTest::addColumn<int>("column");
+    QTest::addColumn<CellValue>("expected");
+    QTest::newRow("RC4, default password") << "50833.xls"
+                                           << "" << true << 0 << 0 << CellValue();
+    QTest::newRow("RC4, password") << "password.xls"
+                                   << "password" << true << 0 << 0 << CellValue();
+    QTest::newRow("XOR BIFF8, password") << "xor-encryption-abc.xls"
+                                         << "abc" << false << 3 << 1 << CellValue::fromNumber(3);
+    QTest::newRow("XOR BIFF5, default password")
+        << "60284.xls"
+        << "" << false << 3 << 2 << CellValue::fromText("PI PAD Attenuator (ver 3.2)");
+}
+
+void TestCorpus::protectedFiles() {
+    QFETCH(QString, file);
+    QFETCH(QString, password);
+    QFETCH(bool, compareDecrypted);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(CellValue, expected);
+    const QString path = corpusDir().filePath(file);
+    if (!QFile::exists(path))
+        QSKIP("no corpus at ../shared/corpus/xls");
+    const Workbook book = Workbook::open(path, password);
+    if (!compareDecrypted) {
+        QCOMPARE(book.firstWorksheet().value(row, column), expected);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString plain = test::decryptedCopy(path, password, dir.path());
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(cellList(book.firstWorksheet()), cellList(Workbook::open(plain).firstWorksheet()));
 }
 
 void TestCorpus::cleanupTestCase() {

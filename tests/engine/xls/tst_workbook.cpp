@@ -186,6 +186,8 @@ private slots:
     void firstSheetInSheetOrder();
     void usedRange();
     void emptyFirstSheet();
+    void otherWritersFaults_data();
+    void otherWritersFaults();
 
 private:
     void write(const QString& name, const Book& book);
@@ -316,6 +318,29 @@ void TestWorkbook::emptyFirstSheet() {
     QCOMPARE(workbook.firstWorksheet().lastRow(), 0);
     QCOMPARE(workbook.firstWorksheet().lastColumn(), 0);
     QCOMPARE(workbook.firstWorksheet().value(1, 1), CellValue());
+}
+
+// What other writers get wrong and the spreadsheet program reads all the same.
+void TestWorkbook::otherWritersFaults_data() {
+    QTest::addColumn<QString>("quirk");
+    QTest::newRow("shared strings counted as none") << "sst-count-zero";
+    QTest::newRow("empty CONTINUE after the shared strings") << "sst-empty-continue";
+    QTest::newRow("sheet offsets pointing into the BOF") << "sheet-offset-wrong";
+}
+
+void TestWorkbook::otherWritersFaults() {
+    QFETCH(QString, quirk);
+    Book book{{Sheet{"Birinci", {{"Ağaç", 12.5}, {QString(9000, QChar(u'ş'))}}},
+               Sheet{"İkinci", {{"ikinci"}}}}};
+    book.quirks = {quirk};
+    const QString path = writeWorkbook(book, dir_.path(), quirk + ".xls");
+    QVERIFY(!path.isEmpty());
+    const Workbook workbook = Workbook::open(path);
+    QCOMPARE(workbook.sheetNames(), QStringList({"Birinci", "İkinci"}));
+    const Worksheet& sheet = workbook.firstWorksheet();
+    QCOMPARE(sheet.value(1, 1), text("Ağaç"));
+    QCOMPARE(sheet.value(1, 2), number(12.5));
+    QCOMPARE(sheet.value(2, 1), text(QString(9000, QChar(u'ş'))));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

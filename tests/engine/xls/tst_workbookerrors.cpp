@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 using namespace garvina;
 using namespace garvina::test;
 
@@ -34,20 +36,21 @@ QByteArray biff8Book(const QList<std::pair<quint16, QByteArray>>& records) {
     return s.bytes();
 }
 
-// A BIFF8 book whose one sheet begins at the offset its BOUNDSHEET record gives.
-QByteArray bookWithSheetAt(quint32 offset, const QByteArray& sheetRecords) {
+// A BIFF8 book whose one sheet begins at the offset its BOUNDSHEET record gives; without
+// sheet records, globals only.
+QByteArray bookWithSheetAt(quint32 offset, const std::optional<QByteArray>& sheetRecords) {
     BiffStream s;
     s.record(0x0809, biff8Bof(0x0005));
     s.record(0x0085, sheetEntry(offset, 0));
     s.record(0x00FC, u32(1) + u32(1) + u16(1) + u8(0) + "x");
     s.record(0x000A, {});
+    if (!sheetRecords)
+        return s.bytes();
     s.record(0x0809, biff8Bof(0x0010));
-    return s.bytes() + sheetRecords + u16(0x000A) + u16(0);
+    return s.bytes() + *sheetRecords + u16(0x000A) + u16(0);
 }
 
-qsizetype globalsSize() {
-    return bookWithSheetAt(0, {}).size() - 4 - 20; // less the sheet's EOF and BOF
-}
+qsizetype globalsSize() { return bookWithSheetAt(0, std::nullopt).size(); }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -141,14 +144,6 @@ void TestWorkbookErrors::files_data() {
                           << "bir Excel çalışma kitabı değil (bir HTML sayfası)";
     QTest::newRow("xml") << path("xml.xls") << "bir Excel çalışma kitabı değil (bir XML dosyası)";
 
-    for (int biff : {8, 5}) {
-        Book encrypted{{Sheet{"Sayfa1", {{"gizli"}}}}};
-        encrypted.biff = biff;
-        encrypted.encrypted = true;
-        const QString name = QStringLiteral("parolali%1.xls").arg(biff);
-        QVERIFY(!writeWorkbook(encrypted, dir_.path(), name).isEmpty());
-        QTest::addRow("encrypted BIFF%d", biff) << path(name) << "parola ile korunuyor";
-    }
     QVERIFY(!writeWorkbook(Book{}, dir_.path(), QStringLiteral("sayfasiz.xls")).isEmpty());
     QTest::newRow("no sheets") << path("sayfasiz.xls") << "içinde çalışma sayfası yok";
 }
@@ -183,10 +178,8 @@ void TestWorkbookErrors::streams_data() {
     QTest::newRow("shared string beyond the table")
         << bookWithSheetAt(sheetAt, BiffStream().record(0x00FD, textCell.left(6) + u32(7)).bytes())
         << "bozuk: bir hücre, paylaşılan metin tablosunda olmayan bir metne başvuruyor";
-    QTest::newRow("sheet not where it points")
-        << bookWithSheetAt(sheetAt + 2, {}) << "bozuk: 'Sayfa' sayfası gösterdiği yerde değil";
-    QTest::newRow("sheet beyond the stream")
-        << bookWithSheetAt(0xFFFFFF00u, {}) << "bozuk: 'Sayfa' sayfası gösterdiği yerde değil";
+    QTest::newRow("sheet nowhere") << bookWithSheetAt(0xFFFFFF00u, std::nullopt)
+                                   << "bozuk: 'Sayfa' sayfası gösterdiği yerde değil";
     QTest::newRow("character split between records")
         << biff8Book({{0x0085, sheetEntry(0, 0)},
                       {0x00FC, u32(1) + u32(1) + u16(2) + u8(1) + "a"},

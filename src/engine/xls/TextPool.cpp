@@ -1,0 +1,26 @@
+#include "TextPool.h"
+
+namespace garvina::xls {
+
+QString TextPool::at(quint32 index) const {
+    const quint32 begin = index == 0 ? 0 : ends_[index - 1];
+    return QString::fromUtf16(chars_.data() + begin, qsizetype(ends_[index] - begin));
+}
+
+quint32 TextPool::add(QStringView text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.data());
+    chars_.insert(chars_.end(), units, units + text.size());
+    return finish();
+}
+
+quint32 TextPool::finish() {
+    ends_.push_back(quint32(chars_.size()));
+    return quint32(ends_.size() - 1);
+}
+
+void TextPool::reserve(size_t texts, size_t characters) {
+    ends_.reserve(texts);
+    chars_.reserve(characters);
+}
+
+} // namespace garvina::xls
