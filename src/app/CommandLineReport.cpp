@@ -46,6 +46,10 @@ void StandardOutputReport::addLine(const QString& line, const QString& reason) {
         write(stderr, line + QStringLiteral(": ") + reason.simplified() + u'\n');
 }
 
+void StandardOutputReport::addUnchangedRow(const QString& note) {
+    write(stderr, note.simplified() + u'\n');
+}
+
 void StandardOutputReport::showModal() {
     QString text = header_ + u'\n';
     for (const QString& line : lines_)

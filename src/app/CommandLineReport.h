@@ -31,6 +31,7 @@ public:
     void clearLines() override { lines_.clear(); }
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override { header_ = header; }
+    void addUnchangedRow(const QString& note) override;
     void setCount(int count) override { count_ = count; }
     void showModal() override;
     const QStringList& lines() const { return lines_; }

@@ -40,6 +40,9 @@ ImportKind fiyatKind() {
     kind.failureKey = [](const Row& row) {
         return row.shown(1) + QStringLiteral("-") + row.shown(2);
     };
+    kind.unchangedNote = [](const Row& row) {
+        return row.shown(2) + QStringLiteral(" kodunda stok kartı yok");
+    };
     return kind;
 }
 

@@ -78,7 +78,14 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
 }
 
 void TfSonuc::clearLines() {
-    runOnThreadOf(this, [this] { failureList_->clear(); });
+    runOnThreadOf(this, [this] {
+        failureList_->clear();
+        unchangedRows_ = 0;
+    });
+}
+
+void TfSonuc::addUnchangedRow(const QString&) {
+    runOnThreadOf(this, [this] { ++unchangedRows_; });
 }
 
 void TfSonuc::addLine(const QString& line, const QString& reason) {
@@ -93,7 +100,15 @@ void TfSonuc::setHeader(const QString& header) {
 }
 
 void TfSonuc::setCount(int count) {
-    runOnThreadOf(this, [this, count] { setLabelText(countLabel_, QString::number(count)); });
+    runOnThreadOf(this, [this, count] {
+        setLabelText(countLabel_, QString::number(count));
+        countLabel_->setToolTip(
+            unchangedRows_ > 0
+                ? QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                                 "değişmedi.")
+                      .arg(unchangedRows_)
+                : QString());
+    });
 }
 
 void TfSonuc::showModal() {

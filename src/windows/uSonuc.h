@@ -22,6 +22,8 @@ public:
     void clearLines() override;
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override;
+    void addUnchangedRow(const QString& note) override;
+    // Its tooltip says how many of the rows counted changed nothing.
     void setCount(int count) override;
     // Modal, with the normal cursor even while a run's busy cursor is set.
     void showModal() override;
@@ -33,6 +35,8 @@ private slots:
 
 private:
     QStringList lines() const;
+
+    int unchangedRows_ = 0; // of the run shown, on the window's thread
 
     QLabel* headerLabel_;      // lblAciklama
     QListWidget* failureList_; // lboxAktarilmayanlar

@@ -61,6 +61,7 @@ private slots:
                                     });
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.result.lines, QStringList());
+        QCOMPARE(h.result.unchanged, QStringList{"Satır 3: P999 kodunda stok kartı yok"});
         QCOMPARE(h.prices(), (QList<QVariantList>{{1, 125.5, 4.25, 3.9, "USD"},
                                                   {2, 125.5, 4.25, 3.9, "USD"},
                                                   {3, 20.0, 2.0, 1.8, "EUR"}}));

@@ -22,12 +22,13 @@ public:
 class RecordingResult : public ResultList {
 public:
     explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
-    void clearLines() override { lines.clear(), reasons.clear(); }
+    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(); }
     void addLine(const QString& line, const QString& reason) override {
         lines.append(line);
         reasons.append(reason);
     }
     void setHeader(const QString& value) override { header = value; }
+    void addUnchangedRow(const QString& note) override { unchanged.append(note); }
     void setCount(int value) override { count = value; }
     void showModal() override {
         ++shown;
@@ -39,6 +40,7 @@ public:
 
     QStringList lines;
     QStringList reasons;
+    QStringList unchanged;
     QString header;
     int count = -1;
     int shown = 0;

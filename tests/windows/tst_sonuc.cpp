@@ -217,6 +217,21 @@ private slots:
         QCOMPARE(failureList(form)->sizeHintForRow(0), 13);
     }
 
+    // Rows of a price update that matched no stock item count, and the count says how many.
+    void unchangedRowsInTheCountsTooltip() {
+        TfSonuc form;
+        form.clearLines();
+        form.addUnchangedRow(QStringLiteral("Satır 3: YOK-1 kodunda stok kartı yok"));
+        form.addUnchangedRow(QStringLiteral("Satır 5: YOK-2 kodunda stok kartı yok"));
+        form.setCount(4);
+        QCOMPARE(
+            child<QLabel>(form, "lblAdet")->toolTip(),
+            QStringLiteral("Bunların 2 tanesi hiçbir stok kartına uymadı; hiçbir şey değişmedi."));
+        form.clearLines();
+        form.setCount(4);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), QString());
+    }
+
     void helpBox() {
         TfSonuc form;
         BoxRecorder boxes;

@@ -145,9 +145,11 @@ void Query::execute() {
         throw detail::statementError(database_, rows_.lastError());
 }
 
-void Query::execSql() {
+int Query::execSql() {
     execute();
+    const int changed = rows_.numRowsAffected();
     rows_.finish();
+    return changed;
 }
 
 void Query::open() {

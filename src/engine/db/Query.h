@@ -38,8 +38,9 @@ public:
     void setNull(const QString& name);
     QVariant param(const QString& name) const;
 
-    // Runs a statement that returns no rows.
-    void execSql();
+    // Runs a statement that returns no rows; returns how many records it changed, -1 where the
+    // database does not say.
+    int execSql();
 
     // A row set: open, test for its end, step, read a field by name, close.
     void open();

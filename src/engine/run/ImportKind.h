@@ -91,6 +91,9 @@ struct ImportKind {
     std::vector<Step> afterProgress;   // after the progress step
     // The row's key values as its failure line shows them after "N-->".
     std::function<QString(const Row& row)> failureKey;
+    // For a kind that changes what is there: what to say of a row whose statement step went
+    // through and changed no record; empty for a kind that adds records.
+    std::function<QString(const Row& row)> unchangedNote;
 
     int keyWidth() const;
     // The column of that number; nullptr where the kind declares none.

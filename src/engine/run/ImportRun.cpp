@@ -66,6 +66,11 @@ RowShape shapeOf(const ImportKind& kind) {
                                                                         : RowShape::OneStatement;
 }
 
+// "Satır 7: …": the workbook row a failure line or a note is about.
+QString rowText(int rowNumber, const QString& text) {
+    return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
+}
+
 QString failureLine(int failureNumber, const ImportKind& kind, const Row& row) {
     return QString::number(failureNumber) + QStringLiteral("-->") + kind.failureKey(row);
 }
@@ -138,23 +143,27 @@ private:
     }
 
     // All statements complete: the row counts. One fails: the rest are skipped, the row's
-    // unit is undone and the row becomes a failure line.
+    // unit is undone and the row becomes a failure line, its workbook row before the reason.
     bool statementStep(const DataRow& data) {
+        int changed = -1;
         try {
             units_.run(
                 [&] {
                     for (Query* statement : statementStep_)
-                        statement->execSql();
+                        changed = statement->execSql();
                 },
                 statementStep_.size() > 1 ? UnitSize::SeveralStatements : UnitSize::OneStatement);
-            return true;
         } catch (const RunStopped&) {
             throw;
         } catch (const Error& e) {
             ++outcome_.failed;
-            services_.result.addLine(failureLine(outcome_.failed, kind_, data), e.message());
+            services_.result.addLine(failureLine(outcome_.failed, kind_, data),
+                                     rowText(data.number(), e.message()));
             return false;
         }
+        if (changed == 0 && kind_.unchangedNote)
+            services_.result.addUnchangedRow(rowText(data.number(), kind_.unchangedNote(data)));
+        return true;
     }
 
     void interruptByFault(const RunFault& fault) {

@@ -21,6 +21,9 @@ public:
     // reason: the database's words for the failed row; shown beside the line, never saved.
     virtual void addLine(const QString& line, const QString& reason) = 0;
     virtual void setHeader(const QString& header) = 0;
+    // A row that went through and changed nothing, such as a price update for a code no stock
+    // item has: counted, and named apart from the failure lines ("Satır 5: …").
+    virtual void addUnchangedRow(const QString& note) = 0;
     virtual void setCount(int count) = 0;
     // Returns once the user has closed the report.
     virtual void showModal() = 0;

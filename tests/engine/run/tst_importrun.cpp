@@ -136,8 +136,13 @@ private slots:
                                                      }));
         QCOMPARE(h.result.lines, (QStringList{"1-->A1--iki", "2-->A1--dört", "3-->A3--beş"}));
         QCOMPARE(h.result.reasons.size(), 3);
-        for (const QString& reason : h.result.reasons)
-            QVERIFY2(!reason.isEmpty(), "the database's reason is kept");
+        // the workbook row first, then the database's reason: two rows may share a key
+        const QStringList rows = {"Satır 3: ", "Satır 5: ", "Satır 6: "};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(h.result.reasons[i].startsWith(rows[i]) &&
+                         h.result.reasons[i].size() > rows[i].size(),
+                     qPrintable(h.result.reasons[i]));
+        QCOMPARE(h.result.unchanged, QStringList());
         QCOMPARE(outcome.transferred, 3);
         QCOMPARE(h.result.count, 3);
         QCOMPARE(h.stored(), (QList<QVariantList>{{"A1", "bir", QVariant()},
