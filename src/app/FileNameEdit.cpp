@@ -31,7 +31,7 @@ void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
 void FileNameEdit::browse() {
     QFileDialog dialog(this);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters(filter_));
+    setCaptionedFilters(dialog, filter_);
     const QFileInfo typed(fileName());
     if (!fileName().isEmpty() && typed.absoluteDir().exists()) {
         dialog.setDirectory(typed.absolutePath());

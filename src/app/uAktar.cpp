@@ -39,6 +39,12 @@ QLineEdit* textField(QWidget* parent, const QString& name, const QRect& geometry
     return named(new QLineEdit(parent), name, geometry);
 }
 
+// The documented file type, listing every workbook the program reads, as the old platform's
+// dialog listed .xlsx and .xlsm under "*.xls" by their short names.
+QString workbookFilter() {
+    return QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods");
+}
+
 } // namespace
 
 // The busy cursor while the window waits for the server.
@@ -137,9 +143,8 @@ void TfAktar::createServerFrame() {
     textLabel(serverFrame_, QStringLiteral("lblKaynakDosya"),
               QStringLiteral("Aktarılacak Excel Dosyasını (Kaynak) Seçiniz :"), QPoint(7, 162),
               Qt::black, false);
-    workbookField_ =
-        named(new FileNameEdit(QStringLiteral("Excel Dosyası (*.xls)|*.xls"), serverFrame_),
-              QStringLiteral("rxfeKaynakDosya"), QRect(7, 178, 233, 22));
+    workbookField_ = named(new FileNameEdit(workbookFilter(), serverFrame_),
+                           QStringLiteral("rxfeKaynakDosya"), QRect(7, 178, 233, 22));
 }
 
 void TfAktar::createLowerRow() {

@@ -1,5 +1,6 @@
 #include "SaveDialog.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 
 #include <utility>
@@ -59,6 +60,28 @@ QStringList nameFilters(const QString& filter) {
                        : QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return filters;
+}
+
+} // namespace garvina
+
+namespace garvina {
+
+void setCaptionedFilters(QFileDialog& dialog, const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList captions;
+    QStringList matching;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        captions << parts.at(i);
+        // The dialog matches by the last brackets of a filter, and picks its filters by their
+        // place in the list, whatever its file-type list shows.
+        matching << QStringLiteral("%1 (%2)").arg(parts.at(i),
+                                                  QString(parts.at(i + 1)).replace(u';', u' '));
+    }
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(matching);
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (qsizetype i = 0; i < captions.size() && i < types->count(); ++i)
+            types->setItemText(int(i), captions.at(i));
 }
 
 } // namespace garvina

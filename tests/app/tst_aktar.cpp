@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(child<QPushButton>(f, "bbtnAktar")->text(), QStringLiteral("&Aktar"));
         QCOMPARE(child<QPushButton>(f, "bbtnKapat")->text(), QStringLiteral("&Kapat"));
         QCOMPARE(child<FileNameEdit>(f, "rxfeKaynakDosya")->filter(),
-                 QStringLiteral("Excel Dosyası (*.xls)|*.xls"));
+                 QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
         QVERIFY(!program.fSonuc.isVisible());
     }
 

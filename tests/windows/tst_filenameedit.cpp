@@ -2,8 +2,10 @@
 #include "WindowTesting.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -17,7 +19,8 @@ struct SeenDialog {
     bool seen = false;
     QString folder;
     QStringList selected;
-    QStringList filters;
+    QStringList types;   // as the file-type list shows them
+    QStringList matched; // the patterns of the type chosen
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
 };
 
@@ -27,8 +30,13 @@ void answerBrowseDialog(SeenDialog& seen, const QString& chosen) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        seen = {true, dialog->directory().absolutePath(), dialog->selectedFiles(),
-                dialog->nameFilters(), dialog->fileMode()};
+        QStringList types;
+        if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < list->count(); ++i)
+                types << list->itemText(i);
+        const auto* files = dialog->findChild<QFileSystemModel*>();
+        seen = {true,  dialog->directory().absolutePath(),           dialog->selectedFiles(),
+                types, files ? files->nameFilters() : QStringList(), dialog->fileMode()};
         if (chosen.isEmpty()) {
             dialog->reject();
             return;
@@ -82,9 +90,23 @@ private slots:
             QCOMPARE(seen.selected, QStringList{dir.filePath(selected)});
         else
             QVERIFY(seen.selected.isEmpty() || seen.selected == QStringList{expectedFolder});
-        QCOMPARE(seen.filters, QStringList{"Excel Dosyası (*.xls)"});
+        QCOMPARE(seen.types, QStringList{"Excel Dosyası (*.xls)"});
         QCOMPARE(seen.mode, QFileDialog::ExistingFile);
         QCOMPARE(field.fileName(), typed.isEmpty() ? QString() : dir.filePath(typed));
+    }
+
+    // The one documented file type lists every workbook the program reads, as the old
+    // platform's "*.xls" listed .xlsx files by their short names.
+    void oneTypeListsEveryWorkbook() {
+        FileNameEdit field(
+            QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
+        SeenDialog seen;
+        answerBrowseDialog(seen, QString());
+        field.browseButton()->click();
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.types, QStringList{"Excel Dosyası (*.xls)"});
+        QCOMPARE(seen.matched,
+                 (QStringList{"*.xls", "*.xlsx", "*.xlsm", "*.xltx", "*.xltm", "*.ods"}));
     }
 
     void chosenWorkbookFillsTheField() {
