@@ -492,6 +492,47 @@ private slots:
         QVERIFY(program.fAktar.isVisible());
     }
 
+    // A workbook protected by a password: the window asks for it, masked, again after a
+    // wrong one; cancelling ends the command with the error.
+    void protectedWorkbookAsksForItsPassword_data() {
+        QTest::addColumn<QList<QString>>("answers"); // "-": cancel
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("transferred");
+        QTest::newRow("right at once") << QList<QString>{"gizli"} << 1 << true;
+        QTest::newRow("wrong, then right") << QList<QString>{"yanlış", "gizli"} << 2 << true;
+        QTest::newRow("cancelled") << QList<QString>{"-"} << 1 << false;
+    }
+    void protectedWorkbookAsksForItsPassword() {
+        QFETCH(QList<QString>, answers);
+        QFETCH(int, asked);
+        QFETCH(bool, transferred);
+        const TestServer server = testServers().first();
+        QTemporaryDir dir;
+        Book book;
+        book.sheets = {{"Sayfa1", labour}};
+        book.encryption = Encryption::Rc4;
+        book.password = "gizli";
+        const QString workbook = writeWorkbook(book, dir.path());
+        std::vector<std::optional<QString>> replies;
+        for (const QString& answer : answers)
+            replies.push_back(answer == u"-" ? std::nullopt : std::optional<QString>(answer));
+        PasswordRecorder passwords(replies);
+        BoxRecorder boxes;
+        Program program(dir.filePath("yok.ini"));
+        const QString database = program.transferLabour(server, workbook);
+        QCOMPARE(int(passwords.asked.size()), asked);
+        QVERIFY2(passwords.asked.front().contains("parola ile korunuyor"),
+                 qPrintable(passwords.asked.front()));
+        if (asked > 1)
+            QVERIFY2(passwords.asked.back().contains("yanlış"), qPrintable(passwords.asked.back()));
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), transferred ? 2 : 0);
+        QCOMPARE(program.resultCount, transferred ? QStringLiteral("2") : QString());
+        if (!transferred)
+            QVERIFY(boxes.boxes.back().kind == BoxKind::Error &&
+                    boxes.boxes.back().text.contains("parola ile korunuyor"));
+    }
+
     // A server that accepts and never answers: the window goes on painting under the busy
     // cursor for the whole login wait, then says in Turkish what went wrong.
     void connectingKeepsTheWindowAlive() {

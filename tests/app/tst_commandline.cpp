@@ -2,7 +2,9 @@
 #include "TestDatabases.h"
 #include "XlsFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,10 @@ private slots:
         QTest::newRow("two workbooks")
             << QStringList{"--database", "D", "--kind", "0", "a.xls", "b.xls"};
         QTest::newRow("option without value") << QStringList{"--database"};
+        QTest::newRow("a kind with a blank")
+            << QStringList{"--database", "D", "--kind", " 1", "a.xls"};
+        QTest::newRow("a kind with a zero")
+            << QStringList{"--database", "D", "--kind", "01", "a.xls"};
         QTest::newRow("password on the command line")
             << QStringList{"--password", "gizli", "--list-databases"};
     }
@@ -181,34 +187,153 @@ private slots:
     void runNotStarted_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("said"); // a part of the error
         for (const TestServer& server : testServers()) {
-            newServerRow(server, "missing workbook") << "workbook";
-            newServerRow(server, "unknown database") << "database";
-            if (server.engineName != u"sqlite")
-                newServerRow(server, "wrong password") << "password";
+            newServerRow(server, "missing workbook") << "workbook"
+                                                     << "bulunamadı";
+            newServerRow(server, "unknown database") << "database"
+                                                     << "";
+            newServerRow(server, "master") << "master"
+                                           << "bir şirket veritabanı değil";
+            newServerRow(server, "a FIRMA database") << "FIRMA"
+                                                     << "bir şirket veritabanı değil";
+            newServerRow(server, "failure list in a missing folder") << "folder"
+                                                                     << "klasörü yok";
+            newServerRow(server, "failure list naming a folder") << "listFolder"
+                                                                 << "bir klasör";
+            if (server.engineName == u"sqlite") {
+                newServerRow(server, "a file of no bytes") << "empty"
+                                                           << "boş bir dosya";
+            } else {
+                newServerRow(server, "wrong password") << "password"
+                                                       << "";
+                newServerRow(server, "name past 63 bytes") << "long"
+                                                           << "çok uzun";
+            }
         }
     }
     void runNotStarted() {
         QFETCH(TestServer, server);
         QFETCH(QString, problem);
+        QFETCH(QString, said);
         const QString database = createCompanyDatabase(server, "fail");
         QTemporaryDir dir;
         QString book = writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1"}}, dir.path());
         QString target = database;
         QString password = server.password;
+        QStringList extra;
         if (problem == u"workbook")
             book = dir.filePath("yok.xls");
         else if (problem == u"database")
             target = "YOK_BOYLE_BIR_VERITABANI";
+        else if (problem == u"master")
+            target = "master";
+        else if (problem == u"FIRMA")
+            target = "FIRMA01";
+        else if (problem == u"folder")
+            extra = {"--failures", dir.filePath("yok/hatalar")};
+        else if (problem == u"listFolder")
+            extra = {"--failures", dir.filePath("liste.txt")}, QDir(dir.path()).mkdir("liste.txt");
+        else if (problem == u"empty")
+            target = "BOS", QFile(server.server.mid(7) + "/BOS.sqlite").open(QIODevice::WriteOnly);
+        else if (problem == u"long")
+            target = database + QString(64, u'ş');
         else
             password = "yanlis-parola";
-        const Result r = runProgram(importArguments(server, target, book), password);
+        const Result r = runProgram(importArguments(server, target, book) + extra, password);
         QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.startsWith("Hata: "), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith("Hata: ") && r.err.contains(said), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY(!r.err.contains("yanlis-parola"));
         QCOMPARE(r.out, QString());
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 0);
+        if (problem == u"empty")
+            QCOMPARE(QFileInfo(server.server.mid(7) + "/BOS.sqlite").size(), 0);
+    }
+
+    // A protected workbook opens with the password in GARVINA_WORKBOOK_PASSWORD.
+    void protectedWorkbook_data() {
+        QTest::addColumn<QString>("password"); // "-": none in the environment
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("given") << "gizli" << 0 << "";
+        QTest::newRow("none") << "-" << 2 << "parola ile korunuyor";
+        QTest::newRow("wrong") << "yanlış" << 2 << "yanlış";
+    }
+    void protectedWorkbook() {
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const TestServer server = testServers().first();
+        const QString database = createCompanyDatabase(server, "parola");
+        QTemporaryDir dir;
+        Book book;
+        book.sheets = {{"Sayfa1", labourHeader + Rows{{"F1", "GRV", "M1"}}}};
+        book.encryption = Encryption::CryptoApi;
+        book.password = "gizli";
+        const QString workbook = writeWorkbook(book, dir.path());
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GARVINA_INI", "/dev/null");
+        if (password != u"-")
+            env.insert("GARVINA_WORKBOOK_PASSWORD", password);
+        else
+            env.remove("GARVINA_WORKBOOK_PASSWORD");
+        process.setProcessEnvironment(env);
+        process.start(qEnvironmentVariable("GARVINA_BINARY_DIR") + "/bin/garvina-aktar",
+                      importArguments(server, database, workbook));
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), status);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(said), qPrintable(err));
+        QVERIFY(!err.contains("gizli"));
+    }
+
+    // A rehearsal gives exactly the lines and the count a real run gives on a copy of the same
+    // database, says plainly that nothing was written, and leaves its database as it was, the
+    // stock counter included.
+    void rehearsalAsARealRun_data() { addServerRows("deneme"); }
+    void rehearsalAsARealRun() {
+        QFETCH(TestServer, server);
+        const QString setUp = "INSERT INTO NEWSTOK(YENINO) VALUES(1000);"
+                              "INSERT INTO STOK(STOK_NO, STOK_KOD_NO, MARKAKOD) VALUES(1, 'S2', "
+                              "'GRV')";
+        QStringList databases;
+        for (int copy = 0; copy < 2; ++copy) {
+            databases << createCompanyDatabase(server, "deneme");
+            auto db = openDatabase(server, databases.last());
+            execScript(*db, setUp);
+        }
+        QTemporaryDir dir;
+        const QString book = writeWorkbook(Rows{{"Marka", "Model", "Stok Kod No", "Stok Adı Tr"},
+                                                {"GRV", "M1", "S1", "bir"},
+                                                {"GRV", "M1", "S2", "zaten var"},
+                                                {"GRV", "M2", "S3", "üç"},
+                                                {"GRV", "M1", "S1", "yine"}},
+                                           dir.path());
+        const auto arguments = [&](const QString& database) {
+            return QStringList{"--server", server.server, "--user", server.user, "--database",
+                               database,   "--kind",      "stok",   book};
+        };
+        const Result rehearsal = runProgram(arguments(databases[0]) << "--deneme", server.password);
+        const Result real = runProgram(arguments(databases[1]), server.password);
+        QCOMPARE(rehearsal.status, real.status);
+        QCOMPARE(real.status, 1);
+        QStringList rehearsed = rehearsal.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rehearsed.takeLast(),
+                 QStringLiteral("Deneme aktarımı: veritabanına hiçbir şey yazılmadı."));
+        QCOMPARE(rehearsed, real.out.split(u'\n', Qt::SkipEmptyParts));
+        QVERIFY(real.out.contains("Başarıyla Aktarılan Kayıt Sayısı : 2"));
+        QCOMPARE(rehearsal.err, real.err);
+
+        auto untouched = openDatabase(server, databases[0], "untouched");
+        QCOMPARE(selectValue(*untouched, "SELECT YENINO FROM NEWSTOK").toInt(), 1000);
+        QCOMPARE(selectRows(*untouched, "SELECT STOK_NO, STOK_KOD_NO FROM STOK"),
+                 (QList<QVariantList>{{1, "S2"}}));
+        QCOMPARE(selectValue(*untouched, "SELECT COUNT(*) FROM PARACTIP").toInt(), 0);
+        auto written = openDatabase(server, databases[1], "written");
+        QCOMPARE(selectValue(*written, "SELECT YENINO FROM NEWSTOK").toInt(), 1002);
     }
 };
 

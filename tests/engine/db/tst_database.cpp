@@ -83,6 +83,10 @@ private slots:
         QTest::newRow("sqlite: control character") << sqlite.server << "a\nb" << "" << "" << gecersiz;
         QTest::newRow("postgresql: no host") << "postgresql://" << "master" << "u" << "Gizli-Parola-7"
                                              << "Geçersiz sunucu adı";
+        QTest::newRow("postgresql: a password typed into the server") << "postgresql://kimse:Gizli-Parola-7@db.local" << "master" << "u" << "Gizli-Parola-7"
+                                                                       << "Geçersiz sunucu adı";
+        QTest::newRow("postgresql: a name PostgreSQL would cut") << "postgresql://db.local" << QString(32, u'ş') << "u" << ""
+                                                                 << "çok uzun";
         QTest::newRow("postgresql: refused port")
             << QStringLiteral("postgresql://127.0.0.1:%1").arg(closedLocalPort()) << "master"
             << "garvina" << "parola" << "Connection refused";
