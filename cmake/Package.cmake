@@ -38,6 +38,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, libqt6sql6-odbc")
 # FreeTDS's ODBC driver reaches SQL Server; the dialog font is substituted by Liberation Sans.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, fonts-liberation, qt6-translations-l10n")
 
 include(CPack)

@@ -261,7 +261,7 @@ void TfAktar::transfer(const QString& workbook) {
     services.askWorkbookPassword = [this](const QString& reason) {
         std::optional<QString> password;
         runOnThreadOfAndWait(this, [&] {
-            password = askPassword(this, reason + QStringLiteral("\nParolayı yazınız:"));
+            password = askPassword(this, reason + QStringLiteral(".\nParolayı yazınız:"));
         });
         return password;
     };
