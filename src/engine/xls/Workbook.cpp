@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QLocale>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace garvina {
 
@@ -130,11 +133,24 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
     }
 }
 
+namespace {
+
+// "bulunamadı", unless the file may well be there behind a folder the user may not enter.
+QString whyNotFound(const QString& path) {
+    struct stat status {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) != 0 &&
+        errno == EACCES)
+        return QStringLiteral("açılamadı: bulunduğu klasöre girme izni yok");
+    return QStringLiteral("bulunamadı");
+}
+
+} // namespace
+
 Workbook Workbook::open(const QString& path, const QString& password) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        throwError(shown, QStringLiteral("bulunamadı"));
+        throwError(shown, whyNotFound(path));
     if (info.isDir())
         throwError(shown, QStringLiteral("bir dosya değil, bir klasör"));
     if (!info.isFile()) // a device or a pipe, which might never end

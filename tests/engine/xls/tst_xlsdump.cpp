@@ -2,9 +2,12 @@
 #include "CellValue.h"
 #include "XlsFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace garvina;
 using namespace garvina::test;
@@ -35,6 +38,7 @@ class TestXlsDump : public QObject {
 private slots:
     void printsCells();
     void unreadableWorkbook();
+    void workbookBehindAClosedFolder();
 
 private:
     QTemporaryDir dir_;
@@ -73,6 +77,25 @@ void TestXlsDump::unreadableWorkbook() {
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, "Hata: '" + missing + "' bulunamadı\n");
+}
+
+// A workbook in a folder the user may not enter is not "not found": it says what is wrong.
+void TestXlsDump::workbookBehindAClosedFolder() {
+    const QString tool =
+        qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/bin/xls-dump");
+    if (::geteuid() != 0 ||
+        QProcess::execute("runuser", {"-u", "nobody", "--", "test", "-x", tool}) != 0)
+        QSKIP("needs root, and the tool where another user can run it");
+    QTemporaryDir closed;
+    const QString book = writeWorkbook(Rows{{"A"}}, closed.path());
+    QFile::setPermissions(closed.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess process;
+    process.start("runuser", {"-u", "nobody", "--", tool, book});
+    QVERIFY(process.waitForFinished(60'000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             "Hata: '" + book + "' açılamadı: bulunduğu klasöre girme izni yok\n");
 }
 
 QTEST_GUILESS_MAIN(TestXlsDump)
