@@ -21,7 +21,6 @@ public:
     const QString& filter() const { return filter_; }
     void setFileName(const QString& name);
     QLineEdit* edit() const { return edit_; }
-    QToolButton* browseButton() const { return browse_; }
 
 private:
     // Opens in the folder of the name typed in, that workbook chosen where it exists; where

@@ -83,7 +83,7 @@ private slots:
         field.setFileName(typed.isEmpty() ? QString() : dir.filePath(typed));
         SeenDialog seen;
         answerBrowseDialog(seen, QString());
-        field.browseButton()->click();
+        field.findChild<QToolButton*>()->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.folder, expectedFolder);
         if (!selected.isEmpty())
@@ -102,7 +102,7 @@ private slots:
             QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
         SeenDialog seen;
         answerBrowseDialog(seen, QString());
-        field.browseButton()->click();
+        field.findChild<QToolButton*>()->click();
         QVERIFY(seen.seen);
         QCOMPARE(seen.types, QStringList{"Excel Dosyası (*.xls)"});
         QCOMPARE(seen.matched,
@@ -117,7 +117,7 @@ private slots:
         field.setFileName(QDir(scratch.path()).filePath("eski.xls"));
         SeenDialog seen;
         answerBrowseDialog(seen, chosen);
-        field.browseButton()->click();
+        field.findChild<QToolButton*>()->click();
         QVERIFY(seen.seen);
         QCOMPARE(field.fileName(), chosen);
     }
