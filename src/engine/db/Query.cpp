@@ -18,11 +18,6 @@ QString unknownParameterText(const QString& name) {
     return QStringLiteral("Program hatası: sorguda %1 parametresi yok").arg(name);
 }
 
-QString silentServerText(const Database& database) {
-    return QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi")
-        .arg(detail::silentServerLimit(database.settings()));
-}
-
 // Without regard to case, Turkish "i/İ" and "ı/I" included.
 bool sameName(const QString& a, const QString& b) {
     static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
@@ -98,6 +93,24 @@ void Query::setNull(const QString& name) { set(name, QVariant()); }
 
 QVariant Query::param(const QString& name) const { return slot(name); }
 
+std::vector<QVariant> Query::boundValues() const {
+    std::vector<QVariant> values;
+    values.reserve(size_t(positions_.size()));
+    for (const QString& name : positions_) {
+        const QVariant& value = params_.at(name);
+        values.push_back(value.isValid() ? bindable(value) : QVariant());
+    }
+    return values;
+}
+
+std::vector<int> Query::positionsOf(const QString& name) const {
+    std::vector<int> found;
+    for (qsizetype i = 0; i < positions_.size(); ++i)
+        if (sameName(positions_.at(i), name))
+            found.push_back(int(i));
+    return found;
+}
+
 QVariant Query::bindable(const QVariant& value) const {
     // NULL as a text: SQL Server converts a text NULL into any column, a binary one not.
     if (!value.isValid())
@@ -138,9 +151,7 @@ void Query::execute() {
     database_.statementStarts();
     const bool done = rows_.exec();
     if (database_.statementEnds())
-        throw DatabaseError(
-            detail::faultText(FaultKind::ConnectionLost, silentServerText(database_)),
-            FaultKind::ConnectionLost);
+        throw detail::silentServerError(database_);
     if (!done)
         throw detail::statementError(database_, rows_.lastError());
 }

@@ -38,6 +38,13 @@ public:
     void setNull(const QString& name);
     QVariant param(const QString& name) const;
 
+    // The statement with a "?" for each placeholder, and what each "?" is bound to now (a null
+    // QVariant for NULL), as every engine is given it.
+    const QString& positionalText() const { return positionalText_; }
+    std::vector<QVariant> boundValues() const;
+    // The positions of a parameter's placeholders, by name regardless of case.
+    std::vector<int> positionsOf(const QString& name) const;
+
     // Runs a statement that returns no rows; returns how many records it changed, -1 where the
     // database does not say.
     int execSql();

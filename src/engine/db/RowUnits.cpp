@@ -130,7 +130,8 @@ void RowUnits::commit() {
             QSqlDatabase db = database_.connection();
             database_.statementStarts();
             const bool done = database_.isOpen() && db.commit();
-            database_.statementEnds();
+            if (database_.statementEnds())
+                throw detail::silentServerError(database_);
             if (!done)
                 throw detail::statementError(database_, db.lastError());
         }
@@ -207,7 +208,8 @@ void RowUnits::control(const QString& sql) {
     const bool prepared = database_.engine() == Engine::Sqlite;
     database_.statementStarts();
     const bool done = prepared ? (!added || query.prepare(sql)) && query.exec() : query.exec(sql);
-    database_.statementEnds();
+    if (database_.statementEnds())
+        throw detail::silentServerError(database_);
     if (done)
         return;
     const DatabaseError error = detail::statementError(database_, query.lastError());

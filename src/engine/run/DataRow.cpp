@@ -9,7 +9,7 @@
 
 namespace garvina {
 
-DataRow::DataRow(int number, const Worksheet& sheet, Statements& statements, RowUnits& units,
+DataRow::DataRow(int number, const Worksheet& sheet, Statements& statements, RowWriter& units,
                  const Regional& regional)
     : number_(number), sheet_(sheet), statements_(statements), units_(units), regional_(regional) {}
 

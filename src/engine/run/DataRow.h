@@ -8,7 +8,7 @@
 namespace garvina {
 
 class Query;
-class RowUnits;
+class RowWriter;
 class Statements;
 class Worksheet;
 
@@ -16,14 +16,14 @@ class Worksheet;
 // for the failure line.
 class DataRow : public Row {
 public:
-    DataRow(int number, const Worksheet& sheet, Statements& statements, RowUnits& units,
+    DataRow(int number, const Worksheet& sheet, Statements& statements, RowWriter& units,
             const Regional& regional);
 
     int number() const override { return number_; }
     QString shown(int column) const override;
     std::optional<QString> textOf(int column) const override;
     Query& query(const QString& statement) override;
-    RowUnits& units() override { return units_; }
+    RowWriter& units() override { return units_; }
     const Regional& regional() const override { return regional_; }
 
     // One guarded column step: read, convert, bind into target. Throws where it fails.
@@ -36,7 +36,7 @@ private:
     int number_;
     const Worksheet& sheet_;
     Statements& statements_;
-    RowUnits& units_;
+    RowWriter& units_;
     const Regional& regional_;
     // By column: this row's texts as read, and its error cells as the spreadsheet shows them.
     std::vector<std::optional<QString>> read_;
