@@ -5,6 +5,7 @@
 #include "db/EngineParts.h"
 #include "db/Faults.h"
 #include "db/Placeholders.h"
+#include "db/SqliteStatement.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -42,6 +43,9 @@ Query::Query(Database& database, QString text) : database_(database), text_(std:
         positions_ << (same == params_.end() ? written : same->first);
         params_.try_emplace(positions_.last());
     }
+    // a map's values stay where they are
+    for (const QString& name : positions_)
+        slotAt_.push_back(&params_.at(name));
 }
 
 QStringList Query::parameterNames() const {
@@ -157,6 +161,15 @@ void Query::execute() {
 }
 
 int Query::execSql() {
+    if (database_.engine() == Engine::Sqlite && database_.isOpen()) {
+        close();
+        if (directFor_ != database_.openCount()) {
+            direct_ = database_.sqliteStatement(positionalText_);
+            directFor_ = database_.openCount();
+        }
+        if (direct_)
+            return direct_->run(slotAt_);
+    }
     execute();
     const int changed = rows_.numRowsAffected();
     rows_.finish();

@@ -14,6 +14,9 @@
 namespace garvina {
 
 class Database;
+namespace detail {
+class SqliteStatement;
+}
 
 // Whether a statement text has a parameter of that name, as Query's setters look names up.
 bool statementHasParameter(const QString& statement, const QString& name);
@@ -78,6 +81,9 @@ private:
     QStringList positions_; // the parameter at each "?" of positionalText_
     int preparedFor_ = 0;   // the Database::openCount() rows_ was prepared on; 0: none
     std::vector<std::optional<QVariant>> bound_; // what rows_ holds at each position
+    std::vector<const QVariant*> slotAt_;        // the value at each position
+    detail::SqliteStatement* direct_ = nullptr;  // on SQLite, owned by the database
+    int directFor_ = 0;                          // the Database::openCount() it belongs to
 };
 
 } // namespace garvina

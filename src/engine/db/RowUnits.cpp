@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/EngineParts.h"
 #include "db/Faults.h"
+#include "db/SqliteStatement.h"
 
 #include <QSqlQuery>
 
@@ -197,17 +198,20 @@ void RowUnits::control(const QString& sql) {
     if (!database_.isOpen())
         throw DatabaseError(detail::faultText(FaultKind::ConnectionLost, detail::notOpenText()),
                             FaultKind::ConnectionLost);
+    // SQLite runs its two statements a unit many thousand times, on its own handle.
+    if (detail::SqliteStatement* direct = database_.sqliteStatement(sql)) {
+        direct->run({});
+        return;
+    }
     if (controlsFor_ != database_.openCount()) {
         controls_.clear();
         controlsFor_ = database_.openCount();
     }
     const auto [control, added] = controls_.try_emplace(sql, database_.connection());
     QSqlQuery& query = control->second;
-    // SQLite runs its two statements a unit many thousand times; a server prepares none of
-    // its transaction control.
-    const bool prepared = database_.engine() == Engine::Sqlite;
+    // a server prepares none of its transaction control
     database_.statementStarts();
-    const bool done = prepared ? (!added || query.prepare(sql)) && query.exec() : query.exec(sql);
+    const bool done = query.exec(sql);
     if (database_.statementEnds())
         throw detail::silentServerError(database_);
     if (done)
