@@ -138,8 +138,8 @@ detail::SqliteStatement* Database::sqliteStatement(const QString& positionalText
             return nullptr;
         }
         try {
-            statement = std::make_unique<detail::SqliteStatement>(*this, handle,
-                                                                  positionalText.toUtf8());
+            statement =
+                std::make_unique<detail::SqliteStatement>(*this, handle, positionalText.toUtf8());
         } catch (...) {
             sqliteStatements_.erase(positionalText);
             throw;

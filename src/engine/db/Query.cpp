@@ -46,6 +46,8 @@ Query::Query(Database& database, QString text) : database_(database), text_(std:
     // a map's values stay where they are
     for (const QString& name : positions_)
         slotAt_.push_back(&params_.at(name));
+    for (auto& [name, value] : params_)
+        named_.emplace_back(name, &value);
 }
 
 QStringList Query::parameterNames() const {
@@ -58,8 +60,9 @@ QStringList Query::parameterNames() const {
 
 const QVariant& Query::slot(const QString& name) const {
     // the names as written come first: looked up a few times a row
-    if (const auto exact = params_.find(name); exact != params_.end())
-        return exact->second;
+    for (const auto& [written, value] : named_)
+        if (written.size() == name.size() && written == name)
+            return *value;
     for (const auto& [written, value] : params_)
         if (sameName(written, name))
             return value;
@@ -73,8 +76,9 @@ QVariant& Query::slot(const QString& name) {
 void Query::set(const QString& name, QVariant value) { slot(name) = std::move(value); }
 
 void Query::clearParams() {
-    for (auto& param : params_)
-        param.second = QVariant();
+    for (auto& [name, value] : named_)
+        if (value->isValid())
+            *value = QVariant();
 }
 
 void Query::setText(const QString& name, const QString& value) {
@@ -161,14 +165,16 @@ void Query::execute() {
 }
 
 int Query::execSql() {
-    if (database_.engine() == Engine::Sqlite && database_.isOpen()) {
-        close();
+    if (database_.engine() == Engine::Sqlite) {
+        // prepared on the connection open now: a close since would have changed the count
         if (directFor_ != database_.openCount()) {
-            direct_ = database_.sqliteStatement(positionalText_);
+            direct_ = database_.isOpen() ? database_.sqliteStatement(positionalText_) : nullptr;
             directFor_ = database_.openCount();
         }
-        if (direct_)
+        if (direct_) {
+            close();
             return direct_->run(slotAt_);
+        }
     }
     execute();
     const int changed = rows_.numRowsAffected();

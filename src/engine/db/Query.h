@@ -80,10 +80,11 @@ private:
     QString positionalText_;
     QStringList positions_; // the parameter at each "?" of positionalText_
     int preparedFor_ = 0;   // the Database::openCount() rows_ was prepared on; 0: none
-    std::vector<std::optional<QVariant>> bound_; // what rows_ holds at each position
-    std::vector<const QVariant*> slotAt_;        // the value at each position
-    detail::SqliteStatement* direct_ = nullptr;  // on SQLite, owned by the database
-    int directFor_ = 0;                          // the Database::openCount() it belongs to
+    std::vector<std::optional<QVariant>> bound_;       // what rows_ holds at each position
+    std::vector<const QVariant*> slotAt_;              // the value at each position
+    std::vector<std::pair<QString, QVariant*>> named_; // each parameter once, as written
+    detail::SqliteStatement* direct_ = nullptr;        // on SQLite, owned by the database
+    int directFor_ = 0;                                // the Database::openCount() it belongs to
 };
 
 } // namespace garvina

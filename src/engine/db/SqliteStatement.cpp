@@ -11,6 +11,40 @@
 
 namespace garvina::detail {
 
+namespace {
+
+// UTF-8 into a buffer kept from row to row: SQLite would convert UTF-16 into memory of its own
+// for every value.
+void toUtf8(const QString& text, QByteArray& out) {
+    out.resize(text.size() * 3);
+    char* o = out.data();
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = c + text.size();
+    while (c < end) {
+        const char32_t u = *c++;
+        if (u < 0x80) {
+            *o++ = char(u);
+        } else if (u < 0x800) {
+            *o++ = char(0xC0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
+            const char32_t full = QChar::surrogateToUcs4(char16_t(u), *c++);
+            *o++ = char(0xF0 | (full >> 18));
+            *o++ = char(0x80 | ((full >> 12) & 0x3F));
+            *o++ = char(0x80 | ((full >> 6) & 0x3F));
+            *o++ = char(0x80 | (full & 0x3F));
+        } else {
+            const char32_t v = QChar::isSurrogate(u) ? 0xFFFD : u;
+            *o++ = char(0xE0 | (v >> 12));
+            *o++ = char(0x80 | ((v >> 6) & 0x3F));
+            *o++ = char(0x80 | (v & 0x3F));
+        }
+    }
+    out.truncate(o - out.data());
+}
+
+} // namespace
+
 SqliteStatement::SqliteStatement(const Database& database, sqlite3* connection,
                                  const QByteArray& sql)
     : database_(database), connection_(connection) {
@@ -42,17 +76,20 @@ void SqliteStatement::bind(int position, const QVariant& value) {
     case QMetaType::UnknownType: code = sqlite3_bind_null(statement_, at); break;
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(value.constData());
-        code = text.isNull() ? sqlite3_bind_null(statement_, at)
-                             : sqlite3_bind_text16(statement_, at, text.utf16(),
-                                                   int(text.size() * 2), SQLITE_STATIC);
+        if (text.isNull()) {
+            code = sqlite3_bind_null(statement_, at);
+            break;
+        }
+        QByteArray& utf8 = converted_[size_t(position)];
+        toUtf8(text, utf8);
+        code = sqlite3_bind_text(statement_, at, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
         break;
     }
     case QMetaType::QDateTime: {
         // the wall-clock time as written, as every engine is given it
         QByteArray& text = converted_[size_t(position)];
         text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-        code = sqlite3_bind_text(statement_, at, text.constData(), int(text.size()),
-                                 SQLITE_STATIC);
+        code = sqlite3_bind_text(statement_, at, text.constData(), int(text.size()), SQLITE_STATIC);
         break;
     }
     case QMetaType::Double: code = sqlite3_bind_double(statement_, at, value.toDouble()); break;
@@ -63,8 +100,7 @@ void SqliteStatement::bind(int position, const QVariant& value) {
         // dates as the toolkit's driver writes them: their ISO text
         QByteArray& text = converted_[size_t(position)];
         text = value.toString().toUtf8();
-        code = sqlite3_bind_text(statement_, at, text.constData(), int(text.size()),
-                                 SQLITE_STATIC);
+        code = sqlite3_bind_text(statement_, at, text.constData(), int(text.size()), SQLITE_STATIC);
         break;
     }
     }

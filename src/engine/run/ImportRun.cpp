@@ -95,6 +95,10 @@ public:
         writer_ = RowWriter::create(
             target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target),
             shapeOf(kind), *this, counterOf(kind, statements_, *statementStep_.front()));
+        int columns = 0;
+        for (const Column& column : kind.columns)
+            columns = std::max(columns, column.column);
+        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns);
     }
 
     // Every data row up to the end row, or up to a stop or an error that ends the run, with
@@ -159,7 +163,8 @@ private:
 
     void row(int number) {
         statements_.clearParams();
-        DataRow data(number, sheet_, statements_, *writer_, services_.regional);
+        DataRow& data = *data_;
+        data.start(number);
         current_ = &data;
         try {
             writer_->beginRow(number);
@@ -244,6 +249,7 @@ private:
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     std::unique_ptr<RowWriter> writer_;
+    std::unique_ptr<DataRow> data_;
     const DataRow* current_ = nullptr; // the row in hand
     std::deque<KeptRow> kept_;
     std::pair<int, QString> keyInFlight_;
