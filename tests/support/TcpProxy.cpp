@@ -71,7 +71,7 @@ void TcpProxy::serve() {
         // Wake for the earliest chunk due, else now and then to notice a stall.
         auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(50));
         for (const Direction& d : directions)
-            if (!d.due.empty())
+            if (!stalled_ && !d.due.empty()) // stalled, nothing is due
                 wait = std::min(
                     wait, std::max(std::chrono::nanoseconds(0),
                                    std::chrono::nanoseconds(d.due.front().first - Clock::now())));
@@ -99,7 +99,7 @@ void TcpProxy::serve() {
                 const ssize_t n = ::read(d.from, bytes.data(), bytes.size());
                 if (n > 0) {
                     bytes.resize(size_t(n));
-                    d.due.emplace_back(now + delay_, std::move(bytes));
+                    d.due.emplace_back(now + delay_.load(), std::move(bytes));
                 } else if (n == 0) {
                     ::shutdown(d.to, SHUT_WR);
                 }
