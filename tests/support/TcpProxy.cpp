@@ -94,7 +94,8 @@ void TcpProxy::serve() {
         const auto now = Clock::now();
         for (size_t i = 0; i < directions.size(); ++i) {
             Direction& d = directions[i];
-            if (watched[i + 2].revents & (POLLIN | POLLHUP)) {
+            // a connection taken just now was not watched yet
+            if (i + 2 < watched.size() && (watched[i + 2].revents & (POLLIN | POLLHUP))) {
                 std::vector<char> bytes(65536);
                 const ssize_t n = ::read(d.from, bytes.data(), bytes.size());
                 if (n > 0) {
