@@ -54,7 +54,8 @@ struct RowCounter {
 class RowWriter {
 public:
     // The writer of the database's engine: PostgreSQL takes rows through libpq's pipeline,
-    // the others one statement after the other.
+    // the others one statement after the other. (A writer on ODBC parameter arrays would
+    // gather the values of one-statement units and settle each row from the array's status.)
     static std::unique_ptr<RowWriter> create(Database& database, CommitPolicy policy,
                                              RowShape shape, RowSettlement& settlement,
                                              const std::optional<RowCounter>& counter = {});
