@@ -1,6 +1,5 @@
 #include "Importers.h"
 
-#include "Error.h"
 #include "db/Query.h"
 #include "db/RowWriter.h"
 
