@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,6 +84,10 @@ void TcpProxy::serve() {
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(listener_, nullptr, nullptr);
             const int server = connectTo(targetPort_);
+            // Each chunk goes on as it is due, as the ends of a real link send it.
+            const int noDelay = 1;
+            for (int fd : {client, server})
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             if (server < 0) {
                 ::close(client);
             } else {

@@ -37,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 // As on the one-by-one path: a commit between rows at least this often.
 constexpr qint64 commitEveryMs = 250;
+// Where rows advance a counter, fewer rows a batch: every advance leaves the counter's row a
+// version the batch's next advance has to pass over until the batch is committed.
+constexpr int mostRowsWithCounter = 128;
 // How many units may wait for their answers: enough to keep a slow link busy; after a refusal
 // fewer, since every unit behind a refusal is sent again.
 constexpr size_t mostInFlight = 8192;
@@ -167,8 +170,9 @@ public:
         rows_.back().ended = true;
         lastRow_ = rows_.back().number;
         settleDecidedRows();
-        if (policy_ == CommitPolicy::Batches && sinceBatch_.hasExpired(commitEveryMs))
-            commitBatch();
+        const bool full = counter_ && lastRow_ - batchFirstRow_ + 1 >= mostRowsWithCounter;
+        if (policy_ == CommitPolicy::Batches && (full || sinceBatch_.hasExpired(commitEveryMs)))
+            commitBatch(false);
     }
 
     void finish() override {
@@ -176,26 +180,29 @@ public:
             waitUntil([&] { return inFlight_.empty(); });
             rollbackBatch();
         } else if (batchFirstRow_ > 0) {
-            commitBatch();
+            commitBatch(true);
+        } else {
+            waitUntil([&] { return !committing_; });
         }
         leavePipeline();
     }
 
     int abandon() noexcept override {
         const int current = rows_.empty() ? lastRow_ + 1 : rows_.back().number;
-        const int firstOfBatch = batchFirstRow_ > 0 ? batchFirstRow_ : current;
-        int firstNotWritten = firstOfBatch;
+        int firstNotWritten = batchFirstRow_ > 0 ? batchFirstRow_ : current;
         try {
             if (batchFirstRow_ == 0) {
+                waitUntil([&] { return !committing_; });
                 firstNotWritten = rowWrote_ ? current + 1 : current;
             } else if (rowWrote_ || policy_ == CommitPolicy::Never) {
                 rollbackBatch();
             } else {
-                commitBatch();
+                commitBatch(true);
                 firstNotWritten = current;
             }
+        } catch (const RunFault& fault) {
+            firstNotWritten = fault.firstNotKept(); // the database gave the batch up
         } catch (const Error&) {
-            // the database gave up the batch: nothing of it was kept
         }
         leavePipeline();
         return firstNotWritten;
@@ -203,10 +210,12 @@ public:
 
     bool settlesLater() const override { return true; }
     int firstUncommitted() const override {
+        if (committing_)
+            return committingFirst_;
         return batchFirstRow_ > 0 ? batchFirstRow_ : lastRow_ + 1;
     }
     int kept() const override { return kept_; }
-    int written() const override { return kept_ + pending_; }
+    int written() const override { return kept_ + committingPending_ + pending_; }
 
 private:
     // --- sending -------------------------------------------------------------------------
@@ -297,7 +306,7 @@ private:
         return prepared_.emplace(&query, name).first->second;
     }
 
-    [[noreturn]] void sendFailed() { fail(errorOfConnection(), false); }
+    [[noreturn]] void sendFailed() { fail(errorOfConnection()); }
 
     // --- batches ------------------------------------------------------------------------
 
@@ -325,18 +334,21 @@ private:
         counterConfirmed_ = counterNext_ = *counterNumber_;
     }
 
-    // Every row of the batch in, then COMMIT, waited for.
-    void commitBatch() {
-        waitUntil([&] { return inFlight_.empty(); });
+    // Once every row of the batch is in: COMMIT, one at a time. The next batch's rows may go
+    // out behind it: a transaction whose every unit went in can only be committed, or lost
+    // with the run.
+    void commitBatch(bool wait) {
+        waitUntil([&] { return inFlight_.empty() && !committing_; });
         committing_ = true;
-        committed_ = false;
-        sendPlain("COMMIT", {Command::Commit});
-        sendSync();
-        waitUntil([&] { return committed_ && !hasSync(); });
-        committing_ = false;
-        kept_ += pending_;
+        committingFirst_ = batchFirstRow_;
+        committingLast_ = lastRow_;
+        committingPending_ = pending_;
         pending_ = 0;
         batchFirstRow_ = 0;
+        sendPlain("COMMIT", {Command::Commit});
+        sendSync();
+        if (wait)
+            waitUntil([&] { return !committing_; });
     }
 
     void rollbackBatch() {
@@ -377,7 +389,7 @@ private:
             const auto left = lastSign + silentLimit_ - Clock::now();
             if (left <= Clock::duration::zero()) {
                 ::shutdown(PQsocket(connection_), SHUT_RDWR);
-                fail(silentServerError(database_), committing_);
+                fail(silentServerError(database_));
             }
             pollfd socket{PQsocket(connection_), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
@@ -391,7 +403,7 @@ private:
     void readAvailable() {
         sinceRead_ = 0;
         if (PQconsumeInput(connection_) != 1)
-            fail(errorOfConnection(), committing_);
+            fail(errorOfConnection());
         // Each command of ours has one answer; the empty results between them only mark where
         // one ends, and two in a row mean that nothing more has arrived.
         int ends = 0;
@@ -405,14 +417,14 @@ private:
             const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
             const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
             if (expected_.empty() || sync != (expected_.front().command == Command::Sync))
-                fail(protocolError(), committing_);
+                fail(protocolError());
             const Expected expected = expected_.front();
             expected_.pop_front();
             if (!sync)
                 handle(expected, result);
         }
         if (PQstatus(connection_) != CONNECTION_OK)
-            fail(errorOfConnection(), committing_);
+            fail(errorOfConnection());
     }
 
     void handle(const Expected& expected, const PGresult* result) {
@@ -436,10 +448,11 @@ private:
             // COMMIT of a transaction the server had given up answers ROLLBACK
             if (qstrcmp(PQcmdStatus(const_cast<PGresult*>(result)), "COMMIT") != 0)
                 fail(DatabaseError(
-                         faultText(FaultKind::StorageFault, QStringLiteral("COMMIT geri alındı")),
-                         FaultKind::StorageFault),
-                     false);
-            committed_ = true;
+                    faultText(FaultKind::StorageFault, QStringLiteral("COMMIT geri alındı")),
+                    FaultKind::StorageFault));
+            committing_ = false;
+            kept_ += committingPending_;
+            committingPending_ = 0;
             break;
         default: break;
         }
@@ -449,7 +462,7 @@ private:
     // unit only; anything else ends the run.
     void refused(const Expected& expected, const DatabaseError& error) {
         if (error.endsRun())
-            fail(error, committing_ && expected.command == Command::Commit);
+            fail(error);
         if (expected.command == Command::Prepare)
             prepared_.erase(expected.query);
         if (expected.command == Command::CounterRead) {
@@ -459,8 +472,7 @@ private:
         }
         if (expected.command != Command::Prepare && expected.command != Command::Statement)
             fail(DatabaseError(faultText(FaultKind::StorageFault, error.message()),
-                               FaultKind::StorageFault),
-                 false);
+                               FaultKind::StorageFault));
         unitDecided(true, error.message());
         sendAgainBehindRefusal();
     }
@@ -484,11 +496,6 @@ private:
         counterNext_ = counterConfirmed_;
         for (SentUnit& unit : inFlight_)
             send(unit);
-        if (committing_) {
-            committed_ = false;
-            sendPlain("COMMIT", {Command::Commit});
-            sendSync();
-        }
     }
 
     void readCounter(const PGresult* result) {
@@ -544,7 +551,7 @@ private:
         const auto unit = std::find_if(inFlight_.begin(), inFlight_.end(),
                                        [&](const SentUnit& u) { return u.id == id; });
         if (unit == inFlight_.end())
-            fail(protocolError(), committing_);
+            fail(protocolError());
         return *unit;
     }
 
@@ -572,21 +579,23 @@ private:
                              FaultKind::ConnectionLost);
     }
 
-    // Ends the run: nothing of the open batch is kept, unless its COMMIT was in flight when the
-    // connection went, which leaves the whole batch in doubt.
-    [[noreturn]] void fail(const DatabaseError& cause, bool commitInFlight) {
+    // Ends the run: nothing of the open batch is kept, nor of one whose COMMIT the server
+    // refused; one whose COMMIT had no answer when the connection went is in doubt as a whole.
+    [[noreturn]] void fail(const DatabaseError& cause) {
         const int current = rows_.empty() ? lastRow_ + 1 : rows_.back().number;
-        const int firstNotKept = batchFirstRow_ > 0 ? batchFirstRow_ : current;
-        const bool inDoubt = commitInFlight && cause.kind() == FaultKind::ConnectionLost;
-        const int lastOfBatch = lastRow_;
-        pending_ = 0;
+        const bool inDoubt = committing_ && cause.kind() == FaultKind::ConnectionLost;
+        const int firstNotKept = committing_          ? committingFirst_
+                                 : batchFirstRow_ > 0 ? batchFirstRow_
+                                                      : current;
+        const int lastInDoubt = committingLast_;
+        pending_ = committingPending_ = 0;
         batchFirstRow_ = 0;
         inFlight_.clear();
         expected_.clear();
         committing_ = false;
         leavePipeline();
         if (inDoubt)
-            throw RunFault(cause, firstNotKept, firstNotKept, lastOfBatch);
+            throw RunFault(cause, firstNotKept, firstNotKept, lastInDoubt);
         throw RunFault(cause, firstNotKept);
     }
 
@@ -653,8 +662,10 @@ private:
     int lastRow_ = 0;       // the last row ended
     bool rowWrote_ = false;
     QElapsedTimer sinceBatch_;
-    bool committing_ = false;
-    bool committed_ = false;
+    bool committing_ = false; // a COMMIT without its answer yet, of these rows:
+    int committingFirst_ = 0;
+    int committingLast_ = 0;
+    int committingPending_ = 0;
     int kept_ = 0;
     int pending_ = 0;
 
