@@ -117,8 +117,12 @@ QString faultText(FaultKind kind, const QString& databaseText) {
 }
 
 DatabaseError silentServerError(const Database& database) {
-    const QString text = QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi")
-                             .arg(silentServerLimit(database.settings()));
+    return silentServerError(silentServerLimit(database.settings()));
+}
+
+DatabaseError silentServerError(int seconds) {
+    const QString text =
+        QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi").arg(seconds);
     return DatabaseError(faultText(FaultKind::ConnectionLost, text), FaultKind::ConnectionLost);
 }
 

@@ -19,8 +19,10 @@ DatabaseError statementError(const Database& database, const QSqlError& error);
 DatabaseError statementError(const Database& database, const QString& code, const QString& text,
                              bool connectionAlive);
 
-// The error of a statement cut off because the server gave no answer within the limit.
+// The error of a statement cut off because the server gave no answer within the limit, or for
+// that many seconds.
 DatabaseError silentServerError(const Database& database);
+DatabaseError silentServerError(int seconds);
 
 // The Turkish words for a kind of fault, the database's own words after them.
 QString faultText(FaultKind kind, const QString& databaseText);

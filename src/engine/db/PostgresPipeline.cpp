@@ -373,7 +373,7 @@ private:
     // Waits, reading answers as they come, until done() holds; a server that gives no sign of
     // life for the limit is cut off.
     void waitUntil(const std::function<bool()>& done) {
-        auto lastSign = Clock::now();
+        const auto waitStarts = Clock::now();
         for (;;) {
             readAvailable();
             if (done())
@@ -386,7 +386,7 @@ private:
             const int unsent = PQflush(connection_);
             if (unsent < 0)
                 sendFailed();
-            const auto left = lastSign + silentLimit_ - Clock::now();
+            const auto left = std::max(lastSign_, waitStarts) + silentLimit_ - Clock::now();
             if (left <= Clock::duration::zero()) {
                 ::shutdown(PQsocket(connection_), SHUT_RDWR);
                 fail(silentServerError(database_));
@@ -395,7 +395,7 @@ private:
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
             const int ready = ::poll(&socket, 1, int(std::min<qint64>(ms + 1, 1000)));
             if (ready > 0)
-                lastSign = Clock::now();
+                lastSign_ = Clock::now();
         }
     }
 
@@ -414,6 +414,7 @@ private:
                 continue;
             }
             ends = 0;
+            lastSign_ = Clock::now();
             const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
             const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
             if (expected_.empty() || sync != (expected_.front().command == Command::Sync))
@@ -568,7 +569,13 @@ private:
                               PQstatus(connection_) == CONNECTION_OK);
     }
 
+    // A link that went down after a silence as long as a statement may take was given up for
+    // the silence, by the system's own time limit on unanswered data.
     DatabaseError errorOfConnection() const {
+        const auto silent =
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastSign_).count();
+        if (silent >= statementTimeout(database_.settings()))
+            return silentServerError(int(silent));
         QString text = QString::fromUtf8(PQerrorMessage(connection_)).simplified();
         return DatabaseError(faultText(FaultKind::ConnectionLost, text), FaultKind::ConnectionLost);
     }
@@ -645,6 +652,7 @@ private:
     RowSettlement& settlement_;
     const std::optional<RowCounter> counter_;
     const std::chrono::milliseconds silentLimit_;
+    Clock::time_point lastSign_ = Clock::now(); // the server's last answer, or bytes from it
     std::string prefix_;
     int statements_ = 0;
     std::map<const Query*, std::string> prepared_;
