@@ -1,25 +1,11 @@
 #include "Importers.h"
 
-#include "Error.h"
 #include "db/Query.h"
-#include "db/RowUnits.h"
+#include "db/RowWriter.h"
 
 namespace garvina {
 
 namespace {
-
-// Unguarded: a counter that cannot be read ends the run before the row writes anything.
-void readStockCounter(Row& row) {
-    Query& counter = row.query(QStringLiteral("qryNewStok"));
-    counter.open();
-    const QVariant next = counter.eof() ? QVariant() : counter.field(QStringLiteral("YENINO"));
-    counter.close();
-    bool exact = false;
-    const qint64 stockNumber = next.toLongLong(&exact);
-    if (next.isNull() || !exact)
-        throw Error(QStringLiteral("NEWSTOK tablosunda yeni stok numarası (YENINO) yok"));
-    row.query(QStringLiteral("qryStokAktar")).setInteger(QStringLiteral("StokNo"), stockNumber);
-}
 
 void setOpeningTime(Row& row) {
     row.query(QStringLiteral("qryStokAktar"))
@@ -43,7 +29,7 @@ void linkModel(Row& row) {
     link.setText(QStringLiteral("StokKodNo"), *code);
     if (const auto model = row.textOf(2))
         link.setText(QStringLiteral("ModelKod"), *model);
-    row.units().run([&] { link.execSql(); }, UnitSize::OneStatement);
+    row.units().addUnit({&link}, UnitSize::OneStatement, UnitRole::Offered);
 }
 
 } // namespace
@@ -70,7 +56,9 @@ ImportKind stokKind() {
     };
     // clang-format on
     kind.statementStep = {QStringLiteral("qryStokAktar"), QStringLiteral("qryNewStokArtir")};
-    kind.firstSteps = {{.action = readStockCounter, .guarded = false}};
+    // Read anew for each row; a counter that cannot be read ends the run before the row writes.
+    kind.counter = {{"qryNewStok", "YENINO", "qryNewStokArtir", "StokNo",
+                     "NEWSTOK tablosunda yeni stok numarası (YENINO) yok"}};
     using C = Conversion;
     using enum Presence;
     // clang-format off

@@ -98,20 +98,27 @@ struct Import {
 void checkAccounting(const ProgramResult& result, const QList<int>& codes) {
     const Report report = parseReport(result.out);
     QVERIFY2(report.failureLines.isEmpty(), qPrintable(result.out));
-    static const QRegularExpression line(
-        QStringLiteral("^Aktarım (?:yarıda kaldı|durduruldu): (?:satır (\\d+) \\(GRV--F(\\d+)\\) "
-                       "yazılmış da olabilir; )?satır (\\d+) ve sonrası aktarılmadı$"));
+    // a batch whose commit was in flight is in doubt as a whole: "satır A (…) ile satır B (…)
+    // arası"
+    static const QRegularExpression line(QStringLiteral(
+        "^Aktarım (?:yarıda kaldı|durduruldu): (?:(?:satır (\\d+) \\(GRV--F\\d+\\) ile )?"
+        "satır (\\d+) \\(GRV--F(\\d+)\\) (?:arası )?yazılmış da olabilir; )?"
+        "satır (\\d+) ve sonrası aktarılmadı$"));
     const auto match = line.match(report.interruption);
     QVERIFY2(match.hasMatch(), qPrintable(result.out));
-    const int firstNotWritten = match.captured(3).toInt();
-    const int kept = firstNotWritten - 2 - (match.captured(1).isEmpty() ? 0 : 1);
+    const int firstNotWritten = match.captured(4).toInt();
+    const int inDoubt = match.captured(2).isEmpty() ? 0
+                        : match.captured(1).isEmpty()
+                            ? 1
+                            : match.captured(2).toInt() - match.captured(1).toInt() + 1;
+    const int kept = firstNotWritten - 2 - inDoubt;
     QCOMPARE(report.count, kept);
     QList<int> expected;
     for (int code = 1; code <= kept; ++code)
         expected << code;
     QList<int> held = codes;
-    if (!match.captured(1).isEmpty() && !held.isEmpty() && held.last() == kept + 1)
-        held.removeLast(); // the row in doubt went in
+    if (inDoubt > 0 && !held.isEmpty() && held.last() == kept + inDoubt)
+        held.resize(held.size() - inDoubt); // the rows in doubt went in, all of them
     QCOMPARE(held, expected);
     // Nothing but the program's own words on standard error.
     for (const QString& errorLine : result.err.split(u'\n', Qt::SkipEmptyParts))
@@ -180,6 +187,7 @@ private slots:
         const auto server = postgresServer(serverDir.filePath("connection.env"));
         QVERIFY(server);
         const QString database = createCompanyDatabase(*server, "fault");
+        slowDownWrites(*server, database);
         {
             // the test servers trade durability for speed; a crash must not lose commits here
             auto admin = openDatabase(*server, database, "admin");
@@ -206,6 +214,7 @@ private slots:
             QSKIP("no PostgreSQL server");
         const TestServer& direct = servers.at(1);
         const QString database = createCompanyDatabase(direct, "silent");
+        slowDownWrites(direct, database);
         TcpProxy proxy(QUrl(direct.server).port());
         TestServer proxied = direct;
         proxied.server = QStringLiteral("postgresql://127.0.0.1:%1").arg(proxy.port());

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -71,7 +72,7 @@ void TcpProxy::serve() {
         // Wake for the earliest chunk due, else now and then to notice a stall.
         auto wait = std::chrono::nanoseconds(std::chrono::milliseconds(50));
         for (const Direction& d : directions)
-            if (!d.due.empty())
+            if (!stalled_ && !d.due.empty()) // stalled, nothing is due
                 wait = std::min(
                     wait, std::max(std::chrono::nanoseconds(0),
                                    std::chrono::nanoseconds(d.due.front().first - Clock::now())));
@@ -83,6 +84,10 @@ void TcpProxy::serve() {
         if (watched[1].revents & POLLIN) {
             const int client = ::accept(listener_, nullptr, nullptr);
             const int server = connectTo(targetPort_);
+            // Each chunk goes on as it is due, as the ends of a real link send it.
+            const int noDelay = 1;
+            for (int fd : {client, server})
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             if (server < 0) {
                 ::close(client);
             } else {
@@ -94,12 +99,13 @@ void TcpProxy::serve() {
         const auto now = Clock::now();
         for (size_t i = 0; i < directions.size(); ++i) {
             Direction& d = directions[i];
-            if (watched[i + 2].revents & (POLLIN | POLLHUP)) {
+            // a connection taken just now was not watched yet
+            if (i + 2 < watched.size() && (watched[i + 2].revents & (POLLIN | POLLHUP))) {
                 std::vector<char> bytes(65536);
                 const ssize_t n = ::read(d.from, bytes.data(), bytes.size());
                 if (n > 0) {
                     bytes.resize(size_t(n));
-                    d.due.emplace_back(now + delay_, std::move(bytes));
+                    d.due.emplace_back(now + delay_.load(), std::move(bytes));
                 } else if (n == 0) {
                     ::shutdown(d.to, SHUT_WR);
                 }

@@ -19,12 +19,14 @@ public:
 
     int port() const { return port_; }
     void stall() { stalled_ = true; }
+    // From now on, for the bytes read next.
+    void setDelay(std::chrono::microseconds delay) { delay_ = delay; }
 
 private:
     void serve();
 
     int targetPort_;
-    std::chrono::microseconds delay_;
+    std::atomic<std::chrono::microseconds> delay_;
     int listener_ = -1;
     int port_ = 0;
     int wakeUp_[2] = {-1, -1};

@@ -4,9 +4,11 @@
 #include "db/EngineParts.h"
 #include "db/Query.h"
 #include "db/SilentServerWatch.h"
+#include "db/SqliteStatement.h"
 
 #include <QAtomicInt>
 
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 namespace garvina {
@@ -89,11 +91,17 @@ void Database::open() {
     openEngine_ = engine;
     openServer_ = login.server;
     ++openCount_;
+    opened_ = true;
     watch_ = watchFor(engine, db, settings_);
 }
 
 void Database::close() {
     watch_.reset();
+    // SQLite closes no connection that still has statements of its own.
+    sqliteStatements_.clear();
+    if (opened_)
+        ++openCount_;
+    opened_ = false;
     if (!QSqlDatabase::contains(qtName_))
         return;
     QSqlDatabase::database(qtName_, false).close();
@@ -117,7 +125,28 @@ void Database::statementStarts() {
 
 bool Database::statementEnds() { return watch_ && watch_->statementEnds(); }
 
-Engine Database::engine() const { return isOpen() ? openEngine_ : engineFor(login_.server); }
+Engine Database::engine() const { return opened_ ? openEngine_ : engineFor(login_.server); }
+
+detail::SqliteStatement* Database::sqliteStatement(const QString& positionalText) {
+    if (!opened_ || openEngine_ != Engine::Sqlite)
+        return nullptr;
+    auto& statement = sqliteStatements_[positionalText];
+    if (!statement) {
+        sqlite3* handle = detail::driverHandle<sqlite3>(connection(), "sqlite3*");
+        if (!handle) {
+            sqliteStatements_.erase(positionalText);
+            return nullptr;
+        }
+        try {
+            statement =
+                std::make_unique<detail::SqliteStatement>(*this, handle, positionalText.toUtf8());
+        } catch (...) {
+            sqliteStatements_.erase(positionalText);
+            throw;
+        }
+    }
+    return statement.get();
+}
 
 QStringList Database::databaseNames() {
     if (!isOpen())

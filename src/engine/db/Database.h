@@ -4,13 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace garvina {
 
 namespace detail {
 class SilentServerWatch;
-}
+class SqliteStatement;
+} // namespace detail
 
 // Which database engine a server text means: "sqlite:FOLDER", "postgresql://HOST[:PORT]",
 // anything else SQL Server through ODBC.
@@ -68,9 +70,13 @@ public:
 
     // The Qt connection behind it, for Query and RowUnits.
     QSqlDatabase connection() const;
-    // Changes with every open, so that a statement prepared on an earlier connection is
-    // prepared anew.
+    // Changes with every open and close, so that a statement prepared on an earlier connection
+    // is prepared anew.
     int openCount() const { return openCount_; }
+    // On SQLite: the statement on the engine's own handle, prepared once per connection and
+    // finalized before it closes. nullptr on another engine. Throws DatabaseError where it
+    // cannot be prepared.
+    detail::SqliteStatement* sqliteStatement(const QString& positionalText);
 
     // Around every statement: on a server, one that outlives the statement timeout by far is
     // cut off, as a server that went silent gives no answer at all. True where it was.
@@ -87,7 +93,9 @@ private:
     Engine openEngine_ = Engine::SqlServer;
     QString openServer_;
     int openCount_ = 0;
+    bool opened_ = false;
     std::unique_ptr<detail::SilentServerWatch> watch_;
+    std::map<QString, std::unique_ptr<detail::SqliteStatement>> sqliteStatements_;
 };
 
 } // namespace garvina

@@ -8,6 +8,8 @@ namespace garvina::detail {
 
 namespace {
 
+FaultKind faultKind(Engine engine, const QString& code, const QString& text, bool connectionAlive);
+
 // SQLite's primary result codes that leave the database unable to take rows.
 FaultKind sqliteFault(int code) {
     switch (code & 0xff) {
@@ -82,18 +84,21 @@ QString refusalLead(Engine engine, const QString& code) {
     return QStringLiteral("Veritabanı kaydı kabul etmedi");
 }
 
-} // namespace
-
-FaultKind faultKind(Engine engine, const QSqlError& error, bool connectionAlive) {
+FaultKind faultKind(Engine engine, const QString& code, const QString& text, bool connectionAlive) {
     if (!connectionAlive)
         return FaultKind::ConnectionLost;
-    const QString code = error.nativeErrorCode();
     switch (engine) {
     case Engine::Sqlite: return sqliteFault(code.toInt());
     case Engine::Postgres: return postgresFault(code);
-    case Engine::SqlServer: return sqlServerFault(code, error.text());
+    case Engine::SqlServer: return sqlServerFault(code, text);
     }
     return FaultKind::RowRefused;
+}
+
+} // namespace
+
+FaultKind faultKind(Engine engine, const QSqlError& error, bool connectionAlive) {
+    return faultKind(engine, error.nativeErrorCode(), error.text(), connectionAlive);
 }
 
 QString faultText(FaultKind kind, const QString& databaseText) {
@@ -111,14 +116,36 @@ QString faultText(FaultKind kind, const QString& databaseText) {
     return databaseText.isEmpty() ? lead : lead + QStringLiteral(": ") + databaseText;
 }
 
+DatabaseError silentServerError(const Database& database) {
+    return silentServerError(silentServerLimit(database.settings()));
+}
+
+DatabaseError silentServerError(int seconds) {
+    const QString text =
+        QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi").arg(seconds);
+    return DatabaseError(faultText(FaultKind::ConnectionLost, text), FaultKind::ConnectionLost);
+}
+
+namespace {
+
+DatabaseError errorOfKind(Engine engine, FaultKind kind, const QString& code, const QString& text) {
+    if (kind == FaultKind::RowRefused)
+        return DatabaseError(refusalLead(engine, code) + QStringLiteral(": ") + text, kind);
+    return DatabaseError(faultText(kind, text), kind);
+}
+
+} // namespace
+
 DatabaseError statementError(const Database& database, const QSqlError& error) {
     const Engine engine = database.engine();
-    const FaultKind kind = faultKind(engine, error, database.connectionAlive());
-    const QString text = errorText(error);
-    if (kind == FaultKind::RowRefused)
-        return DatabaseError(
-            refusalLead(engine, error.nativeErrorCode()) + QStringLiteral(": ") + text, kind);
-    return DatabaseError(faultText(kind, text), kind);
+    return errorOfKind(engine, faultKind(engine, error, database.connectionAlive()),
+                       error.nativeErrorCode(), errorText(error));
+}
+
+DatabaseError statementError(const Database& database, const QString& code, const QString& text,
+                             bool connectionAlive) {
+    const Engine engine = database.engine();
+    return errorOfKind(engine, faultKind(engine, code, text, connectionAlive), code, text);
 }
 
 } // namespace garvina::detail

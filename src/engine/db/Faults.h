@@ -15,6 +15,14 @@ FaultKind faultKind(Engine engine, const QSqlError& error, bool connectionAlive)
 
 // The error a failed statement raises: its kind, Turkish words, the database's own after them.
 DatabaseError statementError(const Database& database, const QSqlError& error);
+// The same from the engine's own code and words, where no Qt driver stands between.
+DatabaseError statementError(const Database& database, const QString& code, const QString& text,
+                             bool connectionAlive);
+
+// The error of a statement cut off because the server gave no answer within the limit, or for
+// that many seconds.
+DatabaseError silentServerError(const Database& database);
+DatabaseError silentServerError(int seconds);
 
 // The Turkish words for a kind of fault, the database's own words after them.
 QString faultText(FaultKind kind, const QString& databaseText);

@@ -5,6 +5,7 @@
 #include "db/EngineParts.h"
 #include "db/Faults.h"
 #include "db/Placeholders.h"
+#include "db/SqliteStatement.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -16,11 +17,6 @@ namespace {
 
 QString unknownParameterText(const QString& name) {
     return QStringLiteral("Program hatası: sorguda %1 parametresi yok").arg(name);
-}
-
-QString silentServerText(const Database& database) {
-    return QStringLiteral("sunucu %1 saniyedir yanıt vermiyor, bağlantı kesildi")
-        .arg(detail::silentServerLimit(database.settings()));
 }
 
 // Without regard to case, Turkish "i/İ" and "ı/I" included.
@@ -47,6 +43,11 @@ Query::Query(Database& database, QString text) : database_(database), text_(std:
         positions_ << (same == params_.end() ? written : same->first);
         params_.try_emplace(positions_.last());
     }
+    // a map's values stay where they are
+    for (const QString& name : positions_)
+        slotAt_.push_back(&params_.at(name));
+    for (auto& [name, value] : params_)
+        named_.emplace_back(name, &value);
 }
 
 QStringList Query::parameterNames() const {
@@ -59,8 +60,9 @@ QStringList Query::parameterNames() const {
 
 const QVariant& Query::slot(const QString& name) const {
     // the names as written come first: looked up a few times a row
-    if (const auto exact = params_.find(name); exact != params_.end())
-        return exact->second;
+    for (const auto& [written, value] : named_)
+        if (written.size() == name.size() && written == name)
+            return *value;
     for (const auto& [written, value] : params_)
         if (sameName(written, name))
             return value;
@@ -74,8 +76,9 @@ QVariant& Query::slot(const QString& name) {
 void Query::set(const QString& name, QVariant value) { slot(name) = std::move(value); }
 
 void Query::clearParams() {
-    for (auto& param : params_)
-        param.second = QVariant();
+    for (auto& [name, value] : named_)
+        if (value->isValid())
+            *value = QVariant();
 }
 
 void Query::setText(const QString& name, const QString& value) {
@@ -97,6 +100,24 @@ void Query::setDateTime(const QString& name, const QDateTime& value) {
 void Query::setNull(const QString& name) { set(name, QVariant()); }
 
 QVariant Query::param(const QString& name) const { return slot(name); }
+
+std::vector<QVariant> Query::boundValues() const {
+    std::vector<QVariant> values;
+    values.reserve(size_t(positions_.size()));
+    for (const QString& name : positions_) {
+        const QVariant& value = params_.at(name);
+        values.push_back(value.isValid() ? bindable(value) : QVariant());
+    }
+    return values;
+}
+
+std::vector<int> Query::positionsOf(const QString& name) const {
+    std::vector<int> found;
+    for (qsizetype i = 0; i < positions_.size(); ++i)
+        if (sameName(positions_.at(i), name))
+            found.push_back(int(i));
+    return found;
+}
 
 QVariant Query::bindable(const QVariant& value) const {
     // NULL as a text: SQL Server converts a text NULL into any column, a binary one not.
@@ -138,14 +159,23 @@ void Query::execute() {
     database_.statementStarts();
     const bool done = rows_.exec();
     if (database_.statementEnds())
-        throw DatabaseError(
-            detail::faultText(FaultKind::ConnectionLost, silentServerText(database_)),
-            FaultKind::ConnectionLost);
+        throw detail::silentServerError(database_);
     if (!done)
         throw detail::statementError(database_, rows_.lastError());
 }
 
 int Query::execSql() {
+    if (database_.engine() == Engine::Sqlite) {
+        // prepared on the connection open now: a close since would have changed the count
+        if (directFor_ != database_.openCount()) {
+            direct_ = database_.isOpen() ? database_.sqliteStatement(positionalText_) : nullptr;
+            directFor_ = database_.openCount();
+        }
+        if (direct_) {
+            close();
+            return direct_->run(slotAt_);
+        }
+    }
     execute();
     const int changed = rows_.numRowsAffected();
     rows_.finish();

@@ -14,6 +14,9 @@
 namespace garvina {
 
 class Database;
+namespace detail {
+class SqliteStatement;
+}
 
 // Whether a statement text has a parameter of that name, as Query's setters look names up.
 bool statementHasParameter(const QString& statement, const QString& name);
@@ -37,6 +40,13 @@ public:
     void setDateTime(const QString& name, const QDateTime& value);
     void setNull(const QString& name);
     QVariant param(const QString& name) const;
+
+    // The statement with a "?" for each placeholder, and what each "?" is bound to now (a null
+    // QVariant for NULL), as every engine is given it.
+    const QString& positionalText() const { return positionalText_; }
+    std::vector<QVariant> boundValues() const;
+    // The positions of a parameter's placeholders, by name regardless of case.
+    std::vector<int> positionsOf(const QString& name) const;
 
     // Runs a statement that returns no rows; returns how many records it changed, -1 where the
     // database does not say.
@@ -70,7 +80,11 @@ private:
     QString positionalText_;
     QStringList positions_; // the parameter at each "?" of positionalText_
     int preparedFor_ = 0;   // the Database::openCount() rows_ was prepared on; 0: none
-    std::vector<std::optional<QVariant>> bound_; // what rows_ holds at each position
+    std::vector<std::optional<QVariant>> bound_;       // what rows_ holds at each position
+    std::vector<const QVariant*> slotAt_;              // the value at each position
+    std::vector<std::pair<QString, QVariant*>> named_; // each parameter once, as written
+    detail::SqliteStatement* direct_ = nullptr;        // on SQLite, owned by the database
+    int directFor_ = 0;                                // the Database::openCount() it belongs to
 };
 
 } // namespace garvina

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/EngineParts.h"
 #include "db/Faults.h"
+#include "db/SqliteStatement.h"
 
 #include <QSqlQuery>
 
@@ -130,7 +131,8 @@ void RowUnits::commit() {
             QSqlDatabase db = database_.connection();
             database_.statementStarts();
             const bool done = database_.isOpen() && db.commit();
-            database_.statementEnds();
+            if (database_.statementEnds())
+                throw detail::silentServerError(database_);
             if (!done)
                 throw detail::statementError(database_, db.lastError());
         }
@@ -196,18 +198,22 @@ void RowUnits::control(const QString& sql) {
     if (!database_.isOpen())
         throw DatabaseError(detail::faultText(FaultKind::ConnectionLost, detail::notOpenText()),
                             FaultKind::ConnectionLost);
+    // SQLite runs its two statements a unit many thousand times, on its own handle.
+    if (detail::SqliteStatement* direct = database_.sqliteStatement(sql)) {
+        direct->run({});
+        return;
+    }
     if (controlsFor_ != database_.openCount()) {
         controls_.clear();
         controlsFor_ = database_.openCount();
     }
     const auto [control, added] = controls_.try_emplace(sql, database_.connection());
     QSqlQuery& query = control->second;
-    // SQLite runs its two statements a unit many thousand times; a server prepares none of
-    // its transaction control.
-    const bool prepared = database_.engine() == Engine::Sqlite;
+    // a server prepares none of its transaction control
     database_.statementStarts();
-    const bool done = prepared ? (!added || query.prepare(sql)) && query.exec() : query.exec(sql);
-    database_.statementEnds();
+    const bool done = query.exec(sql);
+    if (database_.statementEnds())
+        throw detail::silentServerError(database_);
     if (done)
         return;
     const DatabaseError error = detail::statementError(database_, query.lastError());

@@ -7,11 +7,26 @@
 #include "run/Statements.h"
 #include "xls/Workbook.h"
 
+#include <cmath>
+#include <limits>
+
 namespace garvina {
 
-DataRow::DataRow(int number, const Worksheet& sheet, Statements& statements, RowUnits& units,
-                 const Regional& regional)
-    : number_(number), sheet_(sheet), statements_(statements), units_(units), regional_(regional) {}
+DataRow::DataRow(const Worksheet& sheet, Statements& statements, RowWriter& units,
+                 const Regional& regional, int columns)
+    : number_(0), sheet_(sheet), statements_(statements), units_(units), regional_(regional),
+      read_(size_t(columns) + 1), numberOf_(size_t(columns) + 1), errorShown_(size_t(columns) + 1) {
+}
+
+void DataRow::start(int number) {
+    number_ = number;
+    for (auto& text : read_)
+        text.reset();
+    for (auto& held : numberOf_)
+        held.reset();
+    for (QString& shown : errorShown_)
+        shown.clear();
+}
 
 QString DataRow::shown(int column) const {
     if (const auto text = textOf(column))
@@ -20,7 +35,14 @@ QString DataRow::shown(int column) const {
 }
 
 std::optional<QString> DataRow::textOf(int column) const {
-    return size_t(column) < read_.size() ? read_[size_t(column)] : std::nullopt;
+    if (size_t(column) >= read_.size())
+        return std::nullopt;
+    const auto slot = size_t(column);
+    if (numberOf_[slot]) {
+        read_[slot] = numberText(*numberOf_[slot], regional_);
+        numberOf_[slot].reset();
+    }
+    return read_[slot];
 }
 
 Query& DataRow::query(const QString& statement) { return statements_[statement]; }
@@ -31,17 +53,67 @@ void DataRow::readColumn(const Column& column, Query& target) {
     const auto slot = size_t(column.column);
     if (read_.size() <= slot) {
         read_.resize(slot + 1);
+        numberOf_.resize(slot + 1);
         errorShown_.resize(slot + 1);
     }
-    const CellValue value = sheet_.value(number_, column.column);
+    CellValue value = sheet_.value(number_, column.column);
     if (value.kind == CellValue::Kind::Error) {
         errorShown_[slot] = value.errorText();
         throw CellError(value.errorText());
     }
-    const QString trimmed = trimControls(displayText(value, regional_));
+    if (value.kind == CellValue::Kind::Number && bindNumber(column, value.number, target)) {
+        numberOf_[slot] = value.number; // its text when something asks for it
+        return;
+    }
+    const QString trimmed =
+        trimControls(value.kind == CellValue::Kind::Text ? std::move(value.text)
+                                                         : displayText(value, regional_));
     const QString text = cutText(column, trimmed);
     read_[slot] = text;
     bind(column, trimmed, text, target);
+}
+
+namespace {
+
+// Whether a number's exact value has at most 15 significant digits: its text then reads back
+// as the number itself. A whole number below 10^15, or one that a few halvings make whole.
+bool exactlyShown(double number) {
+    const double magnitude = std::abs(number);
+    if (!(magnitude < 1e15))
+        return false;
+    double scaled = magnitude;
+    int halvings = 0;
+    while (scaled != std::floor(scaled)) {
+        if (++halvings > 12)
+            return false;
+        scaled *= 2; // exact
+    }
+    // m / 2^k has k decimals after the point
+    static constexpr double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    int whole = 0;
+    while (whole < 15 && magnitude >= powers[whole])
+        ++whole;
+    return whole + halvings <= 15;
+}
+
+} // namespace
+
+bool DataRow::bindNumber(const Column& column, double number, Query& target) {
+    if (column.parameter.isEmpty() || column.width > 0 || !exactlyShown(number))
+        return false;
+    if (number == 0)
+        number = 0; // the text of -0 is "0"
+    switch (column.conversion) {
+    case Conversion::Float: target.setFloat(column.parameter, number); return true;
+    case Conversion::Int16:
+        if (number != std::floor(number) || number < std::numeric_limits<qint16>::min() ||
+            number > std::numeric_limits<qint16>::max())
+            return false; // its conversion fails, with the text's words
+        target.setInteger(column.parameter, qint64(number));
+        return true;
+    default: return false;
+    }
 }
 
 QString DataRow::cutText(const Column& column, const QString& trimmed) const {

@@ -8,22 +8,25 @@
 namespace garvina {
 
 class Query;
-class RowUnits;
+class RowWriter;
 class Statements;
 class Worksheet;
 
 // One data row of a run: reads its cells into the kind's parameters, remembers what it read
-// for the failure line.
+// for the failure line. One object serves every row of a run in turn.
 class DataRow : public Row {
 public:
-    DataRow(int number, const Worksheet& sheet, Statements& statements, RowUnits& units,
-            const Regional& regional);
+    DataRow(const Worksheet& sheet, Statements& statements, RowWriter& units,
+            const Regional& regional, int columns);
+
+    // Forgets the row before: nothing of this one is read yet.
+    void start(int number);
 
     int number() const override { return number_; }
     QString shown(int column) const override;
     std::optional<QString> textOf(int column) const override;
     Query& query(const QString& statement) override;
-    RowUnits& units() override { return units_; }
+    RowWriter& units() override { return units_; }
     const Regional& regional() const override { return regional_; }
 
     // One guarded column step: read, convert, bind into target. Throws where it fails.
@@ -36,10 +39,14 @@ private:
     int number_;
     const Worksheet& sheet_;
     Statements& statements_;
-    RowUnits& units_;
+    RowWriter& units_;
     const Regional& regional_;
     // By column: this row's texts as read, and its error cells as the spreadsheet shows them.
-    std::vector<std::optional<QString>> read_;
+    // A number bound as it is, where its text would read back as itself; false: go by its text.
+    bool bindNumber(const Column& column, double number, Query& target);
+
+    mutable std::vector<std::optional<QString>> read_;
+    mutable std::vector<std::optional<double>> numberOf_; // read, its text not yet laid out
     std::vector<QString> errorShown_;
 };
 

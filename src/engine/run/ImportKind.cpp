@@ -49,6 +49,15 @@ QStringList declarationProblems(const ImportKind& kind) {
                 checkParameter(*first, column.parameter, problems);
         for (const Constant& constant : kind.constants)
             checkParameter(*first, constant.parameter, problems);
+        if (kind.counter)
+            checkParameter(*first, kind.counter->parameter, problems);
+    }
+    if (kind.counter) {
+        if (!statementNamed(kind, kind.counter->read))
+            problems << QStringLiteral("%1 sorgusu tanımlı değil").arg(kind.counter->read);
+        if (!kind.statementStep.contains(kind.counter->advance))
+            problems
+                << QStringLiteral("%1 sorgusu kayıt adımında değil").arg(kind.counter->advance);
     }
     if (!kind.columnNumbered(kind.keyColumn) || kind.keyWidth() <= 0)
         problems << QStringLiteral("anahtar sütun %1 tanımlı değil").arg(kind.keyColumn);

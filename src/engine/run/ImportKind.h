@@ -15,7 +15,7 @@ namespace garvina {
 
 class Query;
 class Regional;
-class RowUnits;
+class RowWriter;
 
 // How a column's cell becomes its parameter's value.
 enum class Conversion {
@@ -65,6 +65,18 @@ struct Step {
     bool guarded = true;
 };
 
+// A number the database hands out, one per counted row: the first row's `field` of the
+// statement `read`, advanced by the statement `advance` of the statement step, bound into
+// `parameter` of the statement step's first statement. No number to read ends the run with
+// `missingText` before the row writes anything.
+struct CounterDeclaration {
+    QString read;
+    QString field;
+    QString advance;
+    QString parameter;
+    QString missingText;
+};
+
 // Where the format window shows the kind's layout picture, inside its scroll box.
 struct PicturePlacement {
     QPoint position;
@@ -82,13 +94,14 @@ struct ImportKind {
     int keyColumn = 1; // its width is the key column's width
     QString listHeader;
 
-    std::vector<Statement> statements; // every statement of the kind, by name
-    QStringList statementStep;         // executed in this order in the statement step
-    std::vector<Step> firstSteps;      // before the column reads
-    std::vector<Column> columns;       // read in this order, each a guarded step
-    std::vector<Constant> constants;   // bound into the first statement of the statement step
-    std::vector<Step> lastSteps;       // after the columns, before the statement step
-    std::vector<Step> afterProgress;   // after the progress step
+    std::vector<Statement> statements;         // every statement of the kind, by name
+    QStringList statementStep;                 // executed in this order in the statement step
+    std::optional<CounterDeclaration> counter; // bound as each row begins
+    std::vector<Step> firstSteps;              // before the column reads
+    std::vector<Column> columns;               // read in this order, each a guarded step
+    std::vector<Constant> constants; // bound into the first statement of the statement step
+    std::vector<Step> lastSteps;     // after the columns, before the statement step
+    std::vector<Step> afterProgress; // after the progress step
     // The row's key values as its failure line shows them after "N-->".
     std::function<QString(const Row& row)> failureKey;
     // For a kind that changes what is there: what to say of a row whose statement step went
@@ -116,7 +129,7 @@ public:
     // This row's text of a column, or nothing where this row's read failed.
     virtual std::optional<QString> textOf(int column) const = 0;
     virtual Query& query(const QString& statement) = 0;
-    virtual RowUnits& units() = 0;
+    virtual RowWriter& units() = 0;
     virtual const Regional& regional() const = 0;
     QDateTime now() const;
 };

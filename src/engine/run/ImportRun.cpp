@@ -3,12 +3,14 @@
 #include "Error.h"
 #include "Regional.h"
 #include "db/Query.h"
-#include "db/RowUnits.h"
+#include "db/RowWriter.h"
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
 #include "run/Statements.h"
 #include "xls/Workbook.h"
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace garvina {
@@ -71,18 +73,32 @@ QString rowText(int rowNumber, const QString& text) {
     return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
 }
 
-QString failureLine(int failureNumber, const ImportKind& kind, const Row& row) {
-    return QString::number(failureNumber) + QStringLiteral("-->") + kind.failureKey(row);
+QString failureLine(int failureNumber, const QString& key) {
+    return QString::number(failureNumber) + QStringLiteral("-->") + key;
 }
 
-class Run {
+std::optional<RowCounter> counterOf(const ImportKind& kind, Statements& statements, Query& target) {
+    if (!kind.counter)
+        return std::nullopt;
+    const CounterDeclaration& declared = *kind.counter;
+    return RowCounter{
+        &statements[declared.read], declared.field,      &statements[declared.advance], &target,
+        declared.parameter,         declared.missingText};
+}
+
+class Run final : public RowSettlement {
 public:
     Run(const ImportKind& kind, const Worksheet& sheet, Database& target, RunServices& services)
-        : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements),
-          units_(target, services.rehearsal ? CommitPolicy::Never : RowUnits::policyFor(target),
-                 shapeOf(kind)) {
+        : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
+        writer_ = RowWriter::create(
+            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target),
+            shapeOf(kind), *this, counterOf(kind, statements_, *statementStep_.front()));
+        int columns = 0;
+        for (const Column& column : kind.columns)
+            columns = std::max(columns, column.column);
+        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns);
     }
 
     // Every data row up to the end row, or up to a stop or an error that ends the run, with
@@ -92,44 +108,83 @@ public:
         try {
             for (int number = 2; number < endRow; ++number) {
                 if (stopRequested()) {
+                    writer_->finish();
                     interrupt({.stopped = true, .firstRowNotWritten = number});
                     break;
                 }
                 row(number);
             }
-            units_.finish();
+            if (!outcome_.interruption)
+                writer_->finish();
         } catch (const RunFault& fault) {
             interruptByFault(fault);
         } catch (const Error& e) {
-            interrupt({.firstRowNotWritten = units_.abandon(), .cause = e.message()});
+            interrupt({.firstRowNotWritten = writer_->abandon(), .cause = e.message()});
         } catch (...) {
-            units_.abandon();
+            writer_->abandon();
             throw;
         }
         settle();
         return outcome_;
     }
 
+    // The database has decided on all units of a row: a refused statement step makes it a
+    // failure line, its workbook row before the reason.
+    void rowSettled(int number, const std::vector<UnitResult>& units) override {
+        const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
+            return unit.role == UnitRole::StatementStep;
+        });
+        if (step == units.end())
+            return;
+        const bool later = writer_->settlesLater();
+        if (step->refused) {
+            ++outcome_.failed;
+            const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
+            services_.result.addLine(failureLine(outcome_.failed, key),
+                                     rowText(number, step->reason));
+        } else if (step->changed == 0 && kind_.unchangedNote) {
+            const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
+            services_.result.addUnchangedRow(rowText(number, note));
+        }
+    }
+
 private:
+    // What the run keeps of a row until the database holds it for good, where rows settle
+    // after later rows were added.
+    struct KeptRow {
+        int number = 0;
+        QString key;  // its failure line's key values
+        QString note; // what an unchanged row's note says
+    };
+
     bool stopRequested() const {
         return services_.stopRequested && services_.stopRequested->load();
     }
 
     void row(int number) {
         statements_.clearParams();
-        units_.beginRow(number);
-        DataRow data(number, sheet_, statements_, units_, services_.regional);
+        DataRow& data = *data_;
+        data.start(number);
+        current_ = &data;
         try {
+            writer_->beginRow(number);
             readCells(data);
-            const bool counted = statementStep(data);
+            writer_->addUnit(statementStep_,
+                             statementStep_.size() > 1 ? UnitSize::SeveralStatements
+                                                       : UnitSize::OneStatement,
+                             UnitRole::StatementStep);
             services_.progress.setPosition(number - 1);
             runSteps(kind_.afterProgress, data);
-            units_.endRow(counted);
+            if (writer_->settlesLater())
+                keep(data);
+            writer_->endRow();
         } catch (const RunFault&) {
             // the row in flight, for the account of what may have been written
-            keyInFlight_ = kind_.failureKey(data);
+            keyInFlight_ = {number, kind_.failureKey(data)};
+            current_ = nullptr;
             throw;
         }
+        current_ = nullptr;
     }
 
     void readCells(DataRow& data) {
@@ -142,38 +197,38 @@ private:
         runSteps(kind_.lastSteps, data);
     }
 
-    // All statements complete: the row counts. One fails: the rest are skipped, the row's
-    // unit is undone and the row becomes a failure line, its workbook row before the reason.
-    bool statementStep(const DataRow& data) {
-        int changed = -1;
-        try {
-            units_.run(
-                [&] {
-                    for (Query* statement : statementStep_)
-                        changed = statement->execSql();
-                },
-                statementStep_.size() > 1 ? UnitSize::SeveralStatements : UnitSize::OneStatement);
-        } catch (const RunStopped&) {
-            throw;
-        } catch (const Error& e) {
-            ++outcome_.failed;
-            services_.result.addLine(failureLine(outcome_.failed, kind_, data),
-                                     rowText(data.number(), e.message()));
-            return false;
-        }
-        if (changed == 0 && kind_.unchangedNote)
-            services_.result.addUnchangedRow(rowText(data.number(), kind_.unchangedNote(data)));
-        return true;
+    void keep(const DataRow& data) {
+        kept_.push_back({data.number(), kind_.failureKey(data),
+                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString()});
+        // what the database holds for good is never in doubt again
+        while (!kept_.empty() && kept_.front().number < writer_->firstUncommitted())
+            kept_.pop_front();
+    }
+
+    // Every row is kept in turn, so the rows kept are consecutive.
+    const KeptRow& keptRow(int number) const {
+        static const KeptRow none;
+        if (kept_.empty() || number < kept_.front().number)
+            return none;
+        const auto index = size_t(number - kept_.front().number);
+        return index < kept_.size() ? kept_[index] : none;
+    }
+
+    QString keyOf(int number) const {
+        if (keyInFlight_.first == number)
+            return keyInFlight_.second;
+        return keptRow(number).key;
     }
 
     void interruptByFault(const RunFault& fault) {
         Interruption interruption{.firstRowNotWritten = fault.firstNotKept(),
                                   .cause = fault.message()};
         if (fault.firstUncertain() > 0) {
-            // Only the row in flight can be in doubt where rows are committed one by one.
+            interruption.firstUncertainRow = fault.firstUncertain();
+            interruption.firstUncertainKey = keyOf(fault.firstUncertain());
             interruption.uncertainRow = fault.lastUncertain();
+            interruption.uncertainKey = keyOf(fault.lastUncertain());
             interruption.firstRowNotWritten = fault.lastUncertain() + 1;
-            interruption.uncertainKey = keyInFlight_;
         }
         interrupt(interruption);
     }
@@ -184,15 +239,20 @@ private:
         services_.result.addLine(interruptionLine(interruption), QString());
     }
 
-    void settle() { outcome_.transferred = services_.rehearsal ? units_.written() : units_.kept(); }
+    void settle() {
+        outcome_.transferred = services_.rehearsal ? writer_->written() : writer_->kept();
+    }
 
     const ImportKind& kind_;
     const Worksheet& sheet_;
     RunServices& services_;
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
-    RowUnits units_;
-    QString keyInFlight_;
+    std::unique_ptr<RowWriter> writer_;
+    std::unique_ptr<DataRow> data_;
+    const DataRow* current_ = nullptr; // the row in hand
+    std::deque<KeptRow> kept_;
+    std::pair<int, QString> keyInFlight_;
     RunOutcome outcome_;
 };
 
@@ -225,7 +285,13 @@ QString interruptionLine(const Interruption& interruption) {
     const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
                                               : QStringLiteral("Aktarım yarıda kaldı");
     QString doubt;
-    if (interruption.uncertainRow > 0)
+    if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
+        doubt = QStringLiteral("satır %1 (%2) ile satır %3 (%4) arası yazılmış da olabilir; ")
+                    .arg(interruption.firstUncertain())
+                    .arg(interruption.firstUncertainKey)
+                    .arg(interruption.uncertainRow)
+                    .arg(interruption.uncertainKey);
+    else if (interruption.uncertainRow > 0)
         doubt = QStringLiteral("satır %1 (%2) yazılmış da olabilir; ")
                     .arg(interruption.uncertainRow)
                     .arg(interruption.uncertainKey);
@@ -242,7 +308,16 @@ QString interruptionMessage(const Interruption& interruption) {
         text += QStringLiteral(". ");
     text += interruption.stopped ? QStringLiteral("Aktarım durduruldu")
                                  : QStringLiteral("Aktarım yarıda kaldı");
-    if (interruption.uncertainRow > 0)
+    if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
+        text += QStringLiteral(": %1. satırdan (%2) %3. satıra (%4) kadar olan kayıtlar hep "
+                               "birlikte yazılmış da olabilir, yazılmamış da; veritabanında "
+                               "bakınız. %5. satırdan")
+                    .arg(interruption.firstUncertain())
+                    .arg(interruption.firstUncertainKey)
+                    .arg(interruption.uncertainRow)
+                    .arg(interruption.uncertainKey)
+                    .arg(interruption.firstRowNotWritten);
+    else if (interruption.uncertainRow > 0)
         text += QStringLiteral(": %1. satırın kaydı (%2) yazılmış da olabilir, yazılmamış da; "
                                "veritabanında bakınız. %3. satırdan")
                     .arg(interruption.uncertainRow)

@@ -39,6 +39,12 @@ struct Interruption {
     int uncertainRow = 0;       // 0, or the row before it, which may or may not be in it
     QString uncertainKey = {};  // that row's key values, as its failure line would show them
     QString cause = {};         // the database's fault, in Turkish
+    // Where a commit was in flight, the rows from here to uncertainRow are in the database all
+    // together or not at all; 0: only uncertainRow.
+    int firstUncertainRow = 0;
+    QString firstUncertainKey = {};
+
+    int firstUncertain() const { return firstUncertainRow > 0 ? firstUncertainRow : uncertainRow; }
 };
 
 struct RunOutcome {

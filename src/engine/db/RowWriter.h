@@ -1,0 +1,102 @@
+#pragma once
+
+#include "db/RowUnits.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace garvina {
+
+class Database;
+class Query;
+
+// Which unit of a row decides whether the row counts: the statement step; a refusal of any
+// other unit leaves no trace (the model link).
+enum class UnitRole { StatementStep, Offered };
+
+// What the database did with one unit of a row.
+struct UnitResult {
+    UnitRole role = UnitRole::Offered;
+    bool refused = false;
+    QString reason = {}; // the database's words for a refusal
+    int changed = -1;    // the records the unit's last statement changed; -1 where not said
+};
+
+// Where a writer reports each row once the database has decided on all its units, in row
+// order: at once on an engine that answers each statement before the next, later on one that
+// takes rows without waiting for each answer.
+class RowSettlement {
+public:
+    virtual ~RowSettlement() = default;
+    virtual void rowSettled(int number, const std::vector<UnitResult>& units) = 0;
+};
+
+// A number the database hands out, one per counted row (the stock number): the first row's
+// field of `read` gives it, `advance` in the statement step moves it on by one, and it is
+// bound into `parameter` of `target`. Where no number can be read, the run ends with
+// `missingText` before the row writes anything.
+struct RowCounter {
+    Query* read = nullptr;
+    QString field;
+    Query* advance = nullptr;
+    Query* target = nullptr;
+    QString parameter;
+    QString missingText;
+};
+
+// What a run writes, row by row and one unit after the other, with the guarantees of RowUnits:
+// a unit's statements take effect together or not at all, a refused unit never takes another
+// with it, a commit falls only between rows, and a fault of the database throws RunFault.
+// Values are taken when a unit is added; the results reach the RowSettlement.
+class RowWriter {
+public:
+    // The writer of the database's engine: PostgreSQL takes rows through libpq's pipeline,
+    // the others one statement after the other. (A writer on ODBC parameter arrays would
+    // gather the values of one-statement units and settle each row from the array's status.)
+    static std::unique_ptr<RowWriter> create(Database& database, CommitPolicy policy,
+                                             RowShape shape, RowSettlement& settlement,
+                                             const std::optional<RowCounter>& counter = {});
+    // The policy of a real run on the database's engine.
+    static CommitPolicy policyFor(const Database& database);
+
+    virtual ~RowWriter() = default;
+
+    // Binds the counter's number for the row, where there is one; throws Error where none can
+    // be read.
+    virtual void beginRow(int number) = 0;
+    // One unit of the current row: the statements in their order with the values bound now.
+    virtual void addUnit(const std::vector<Query*>& statements, UnitSize size, UnitRole role) = 0;
+    virtual void endRow() = 0;
+    // Settles every row and commits; a rehearsal rolls back.
+    virtual void finish() = 0;
+    // Ends the run after an error no unit raised, as RowUnits::abandon(); rows the database
+    // has decided on are settled first. Returns the first row that is not in the database.
+    virtual int abandon() noexcept = 0;
+    // Whether rows may settle after later rows were added: the run then keeps what it needs of
+    // each row until the row settles.
+    virtual bool settlesLater() const = 0;
+    // The first row the database does not yet hold for good: rows before it are never in
+    // doubt again.
+    virtual int firstUncommitted() const = 0;
+
+    // Counted rows the database holds for good.
+    virtual int kept() const = 0;
+    // Counted rows written, committed or not: what a rehearsal would have kept.
+    virtual int written() const = 0;
+};
+
+namespace detail {
+// The writer that runs each statement and waits for its answer, on RowUnits.
+std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy policy, RowShape shape,
+                                          RowSettlement& settlement,
+                                          const std::optional<RowCounter>& counter);
+// The PostgreSQL writer on libpq's pipeline; nullptr where the connection cannot take one.
+std::unique_ptr<RowWriter> pipelineWriter(Database& database, CommitPolicy policy,
+                                          RowSettlement& settlement,
+                                          const std::optional<RowCounter>& counter);
+} // namespace detail
+
+} // namespace garvina

@@ -1,0 +1,44 @@
+#pragma once
+
+// A statement run straight on the SQLite handle behind a Qt connection: binding each value
+// through the toolkit costs more than the insert itself. Not part of the engine library's
+// interface.
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace garvina {
+class Database;
+class DatabaseError;
+} // namespace garvina
+
+namespace garvina::detail {
+
+class SqliteStatement {
+public:
+    // Throws DatabaseError where SQLite refuses to prepare it.
+    SqliteStatement(const Database& database, sqlite3* connection, const QByteArray& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds each value in turn (a null QVariant binds NULL; texts stay the caller's until the
+    // next run) and runs it; returns the records it changed. Throws DatabaseError.
+    int run(const std::vector<const QVariant*>& values);
+
+private:
+    [[noreturn]] void fail(int code);
+    void bind(int position, const QVariant& value);
+
+    const Database& database_;
+    sqlite3* connection_;
+    sqlite3_stmt* statement_ = nullptr;
+    std::vector<QByteArray> converted_; // texts SQLite is given in a form of ours
+};
+
+} // namespace garvina::detail
