@@ -571,12 +571,17 @@ private:
 
     // A link that went down after a silence as long as a statement may take was given up for
     // the silence, by the system's own time limit on unanswered data.
+    // The system's limit fires on its own timer: a little early, as the run counts, is the same.
     DatabaseError errorOfConnection() const {
         const auto silent =
-            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastSign_).count();
-        if (silent >= statementTimeout(database_.settings()))
-            return silentServerError(int(silent));
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastSign_);
+        const auto limit = std::chrono::seconds(statementTimeout(database_.settings()));
         QString text = QString::fromUtf8(PQerrorMessage(connection_)).simplified();
+        if (silent + std::chrono::milliseconds(500) >= limit ||
+            text.contains(QLatin1StringView("timed out")))
+            return silentServerError(int(
+                std::max<qint64>(std::chrono::duration_cast<std::chrono::seconds>(silent).count(),
+                                 std::chrono::duration_cast<std::chrono::seconds>(limit).count())));
         return DatabaseError(faultText(FaultKind::ConnectionLost, text), FaultKind::ConnectionLost);
     }
 
