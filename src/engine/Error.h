@@ -49,6 +49,9 @@ enum class FaultKind {
     Locked,         // another connection held a lock for longer than the wait
     StorageFull,    // the disk or the database is full
     StorageFault,   // an I/O error, a read-only or damaged database, no memory
+    // the transaction of the latest rows was refused as a whole, as a constraint checked only
+    // at its commit does
+    TransactionRefused,
 };
 
 // A connection or a statement refused; the message is Turkish, with the database's own words

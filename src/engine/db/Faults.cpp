@@ -112,6 +112,9 @@ QString faultText(FaultKind kind, const QString& databaseText) {
         break;
     case FaultKind::StorageFull: lead = QStringLiteral("Veritabanı ya da disk dolu"); break;
     case FaultKind::StorageFault: lead = QStringLiteral("Veritabanı dosyasına yazılamıyor"); break;
+    case FaultKind::TransactionRefused:
+        lead = QStringLiteral("Veritabanı son satırları birlikte kabul etmedi");
+        break;
     }
     return databaseText.isEmpty() ? lead : lead + QStringLiteral(": ") + databaseText;
 }

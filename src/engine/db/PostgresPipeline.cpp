@@ -449,8 +449,8 @@ private:
             // COMMIT of a transaction the server had given up answers ROLLBACK
             if (qstrcmp(PQcmdStatus(const_cast<PGresult*>(result)), "COMMIT") != 0)
                 fail(DatabaseError(
-                    faultText(FaultKind::StorageFault, QStringLiteral("COMMIT geri alındı")),
-                    FaultKind::StorageFault));
+                    faultText(FaultKind::TransactionRefused, QStringLiteral("COMMIT geri alındı")),
+                    FaultKind::TransactionRefused));
             committing_ = false;
             kept_ += committingPending_;
             committingPending_ = 0;
@@ -472,8 +472,8 @@ private:
             return;
         }
         if (expected.command != Command::Prepare && expected.command != Command::Statement)
-            fail(DatabaseError(faultText(FaultKind::StorageFault, error.message()),
-                               FaultKind::StorageFault));
+            fail(DatabaseError(faultText(FaultKind::TransactionRefused, error.message()),
+                               FaultKind::TransactionRefused));
         unitDecided(true, error.message());
         sendAgainBehindRefusal();
     }

@@ -24,8 +24,8 @@ bool mayHaveTakenEffect(FaultKind kind) { return kind == FaultKind::ConnectionLo
 DatabaseError asFault(const DatabaseError& e) {
     if (e.endsRun())
         return e;
-    return DatabaseError(detail::faultText(FaultKind::StorageFault, e.message()),
-                         FaultKind::StorageFault);
+    return DatabaseError(detail::faultText(FaultKind::TransactionRefused, e.message()),
+                         FaultKind::TransactionRefused);
 }
 
 } // namespace

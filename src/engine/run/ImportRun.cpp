@@ -345,7 +345,9 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     services.progress.setVisible(true);
 
     const RunOutcome outcome = Run(kind, sheet, target, services).rows(endRow);
-    services.progress.setPosition(endRow - 1);
+    // A run that went through every row fills the bar; an interrupted one shows where it stood.
+    if (!outcome.interruption)
+        services.progress.setPosition(endRow - 1);
     handOver(kind, outcome, services);
     if (outcome.interruption && !outcome.interruption->stopped)
         throw RunEndedEarly(outcome);

@@ -261,6 +261,31 @@ private slots:
     }
 
     // Two runs in a row: the second starts from an empty list.
+    // A constraint the database checks only at the commit refuses the batch as a whole: the
+    // run ends there, and none of the batch's rows is counted, the valid ones included.
+    void aCommitRefusedEndsTheRun_data() { addServerRows("run"); }
+    void aCommitRefusedEndsTheRun() {
+        QFETCH(TestServer, server);
+        ImportHarness h(server);
+        h.exec("CREATE TABLE ADLAR(AD VARCHAR(10) PRIMARY KEY);"
+               "INSERT INTO ADLAR(AD) VALUES('bir');"
+               "CREATE TABLE TESTTAB(KOD VARCHAR(5) NOT NULL PRIMARY KEY, AD VARCHAR(10) "
+               "REFERENCES ADLAR(AD) DEFERRABLE INITIALLY DEFERRED, FIYAT DOUBLE PRECISION)");
+        if (server.engineName == u"sqlite")
+            h.exec("PRAGMA foreign_keys = ON");
+        try {
+            h.run(testKind(), withHeader({{"A1", "bir"}, {"A2", "yok"}, {"A3", "bir"}}));
+            QFAIL("the run went on");
+        } catch (const RunEndedEarly& e) {
+            QVERIFY2(e.message().contains("birlikte kabul etmedi"), qPrintable(e.message()));
+            QCOMPARE(e.outcome().transferred, 0);
+        }
+        QCOMPARE(h.result.count, 0);
+        QCOMPARE(h.result.lines,
+                 QStringList{"Aktarım yarıda kaldı: satır 2 ve sonrası aktarılmadı"});
+        QCOMPARE(h.value("SELECT COUNT(*) FROM TESTTAB").toInt(), 0);
+    }
+
     void eachRunStartsAfresh_data() { addServerRows("run"); }
     void eachRunStartsAfresh() {
         QFETCH(TestServer, server);
