@@ -3,7 +3,7 @@
 #include "CellText.h"
 #include "Error.h"
 #include "Regional.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

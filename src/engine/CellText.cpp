@@ -1,7 +1,7 @@
 #include "CellText.h"
 
 #include "Error.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 // (.xls, .xlsx, .ods). A protected workbook opens with the password in the environment
 // variable GARVINA_WORKBOOK_PASSWORD, never one from the command line.
 #include "Error.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QCoreApplication>
 #include <QFile>

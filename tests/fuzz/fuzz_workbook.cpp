@@ -2,7 +2,7 @@
 // encrypted package), give values or a WorkbookError, never a crash, a hang or a read out of
 // bounds.
 #include "Error.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "CellValuePrinting.h"
 
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QStringList>
 

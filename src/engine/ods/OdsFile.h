@@ -1,7 +1,7 @@
 #pragma once
 
 #include "container/ZipArchive.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace garvina::ods {
 

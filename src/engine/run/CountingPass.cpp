@@ -2,7 +2,7 @@
 
 #include "CellText.h"
 #include "Error.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace garvina {
 

@@ -5,7 +5,7 @@
 #include "Error.h"
 #include "db/Query.h"
 #include "run/Statements.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <cmath>
 #include <limits>

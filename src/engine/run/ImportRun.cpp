@@ -7,7 +7,7 @@
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
 #include "run/Statements.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 #include "Error.h"
 #include "PackageFixture.h"
 #include "SheetLines.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QFile>

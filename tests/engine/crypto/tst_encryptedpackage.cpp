@@ -6,7 +6,7 @@
 #include "Error.h"
 #include "SheetLines.h"
 #include "XlsFixture.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // BIFF4 worksheets, and shared strings split across CONTINUE records at awkward places.
 #include "BiffStream.h"
 #include "CellValuePrinting.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QStringEncoder>
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "CellValuePrinting.h"
 #include "Error.h"
 #include "XlsFixture.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QFile>

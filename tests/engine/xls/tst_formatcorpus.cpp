@@ -4,7 +4,7 @@
 // what LibreOffice itself writes differently.
 #include "CellValuePrinting.h"
 #include "Error.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "BiffStream.h"
 #include "Error.h"
 #include "XlsFixture.h"
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "FileKind.h"
+#include "workbook/FileKind.h"
 
-#include "CompoundFile.h"
-#include "RecordReader.h"
+#include "xls/CompoundFile.h"
+#include "xls/RecordReader.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 
-namespace garvina::xls {
+namespace garvina {
 
 namespace {
 
@@ -18,7 +18,7 @@ bool startsWithBof(QByteArrayView file) {
         return false;
     const quint16 id = qFromLittleEndian<quint16>(file.data());
     const quint16 length = qFromLittleEndian<quint16>(file.data() + 2);
-    return isBof(id) && length >= 4 && length <= 20;
+    return xls::isBof(id) && length >= 4 && length <= 20;
 }
 
 QByteArrayView withoutLeadingSpace(QByteArrayView head) {
@@ -48,7 +48,7 @@ bool isText(QByteArrayView head) {
 } // namespace
 
 FileKind fileKind(QByteArrayView file) {
-    if (isCompoundFile(file))
+    if (xls::isCompoundFile(file))
         return FileKind::CompoundDocument;
     if (startsWithBof(file))
         return FileKind::BiffStream;
@@ -62,4 +62,4 @@ FileKind fileKind(QByteArrayView file) {
     return FileKind::Unknown;
 }
 
-} // namespace garvina::xls
+} // namespace garvina

@@ -1,15 +1,15 @@
-#include "xls/Workbook.h"
+#include "workbook/Workbook.h"
 
 #include "Error.h"
-#include "FileKind.h"
-#include "ReadFailure.h"
-#include "SheetData.h"
-#include "XlsFile.h"
 #include "container/FileRefusal.h"
 #include "container/GsfSupport.h"
 #include "container/ZipArchive.h"
 #include "crypto/EncryptedPackage.h"
 #include "ods/OdsFile.h"
+#include "workbook/FileKind.h"
+#include "xls/ReadFailure.h"
+#include "xls/SheetData.h"
+#include "xls/XlsFile.h"
 #include "xlsx/XlsxFile.h"
 
 #include <QDir>
@@ -22,7 +22,6 @@
 
 namespace garvina {
 
-using xls::FileKind;
 using xls::ReadFailure;
 using Reason = xls::ReadFailure::Reason;
 
@@ -83,7 +82,7 @@ Workbook readPackage(QByteArrayView bytes) {
 }
 
 Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
-    const FileKind kind = xls::fileKind(bytes);
+    const FileKind kind = fileKind(bytes);
     switch (kind) {
     case FileKind::CompoundDocument:
         if (crypto::isEncryptedPackage(bytes))

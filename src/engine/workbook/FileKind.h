@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 
-namespace garvina::xls {
+namespace garvina {
 
 // What a file's first bytes say it is; only its head is looked at, however large it is.
 enum class FileKind {
@@ -17,4 +17,4 @@ enum class FileKind {
 
 FileKind fileKind(QByteArrayView file);
 
-} // namespace garvina::xls
+} // namespace garvina
