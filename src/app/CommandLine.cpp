@@ -99,7 +99,12 @@ int runCommandLine(const QStringList& arguments) {
     }
     if (!options.usageError.isEmpty()) {
         printCommandLineError(options.usageError);
-        std::fputs(commandLineHelp().toUtf8().constData(), stderr);
+        // The ways to call it, not the whole help, which would bury the error.
+        std::fputs(
+            (usage::synopsisText() + QStringLiteral("Ayrıntılar için: garvina-aktar --help\n"))
+                .toUtf8()
+                .constData(),
+            stderr);
         return ExitUsage;
     }
     return options.listDatabases ? listDatabases(options, settings)

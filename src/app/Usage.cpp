@@ -251,10 +251,15 @@ QStringList kindNames() {
 
 QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "ods"}; }
 
-QString helpText() {
+QString synopsisText() {
     QString text = QStringLiteral("Kullanım:\n");
     for (const QStringList& words : synopsis())
         text += call(words);
+    return text;
+}
+
+QString helpText() {
+    QString text = synopsisText();
     text += u'\n' + filled(modes(), helpWidth).join(u'\n') + u'\n';
     text += QStringLiteral("\nSeçenekler:\n");
     for (const Option& option : options())

@@ -54,7 +54,8 @@ QStringList output();
 QStringList kindNames();          // the names --kind takes
 QStringList workbookExtensions(); // "xls", "xlsx", ...
 
-// The text of --help.
+// The text of --help, and its first lines: the ways to call the program.
 QString helpText();
+QString synopsisText();
 
 } // namespace garvina::usage
