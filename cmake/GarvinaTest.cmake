@@ -9,6 +9,10 @@ function(garvina_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GARVINA_SOURCE_DIR=${CMAKE_SOURCE_DIR};GARVINA_BINARY_DIR=${CMAKE_BINARY_DIR}"
     TIMEOUT 300)
+  if(GARVINA_SANITIZE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+  endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
