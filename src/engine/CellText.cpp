@@ -157,15 +157,22 @@ QString displayText(const CellValue& value, const Regional& regional) {
     return {};
 }
 
-QString trimmedCellText(const Worksheet& sheet, int row, int column, const Regional& regional) {
-    CellValue value = sheet.value(row, column);
+QString trimmedCellText(CellValue value, const Regional& regional) {
     if (value.kind == CellValue::Kind::Text)
         return trimControls(std::move(value.text)); // a text read is a text passed on
     return trimControls(displayText(value, regional));
 }
 
+QString cellText(CellValue value, int width, const Regional& regional) {
+    return cutToWidth(trimmedCellText(std::move(value), regional), width);
+}
+
+QString trimmedCellText(const Worksheet& sheet, int row, int column, const Regional& regional) {
+    return trimmedCellText(sheet.value(row, column), regional);
+}
+
 QString cellText(const Worksheet& sheet, int row, int column, int width, const Regional& regional) {
-    return cutToWidth(trimmedCellText(sheet, row, column, regional), width);
+    return cellText(sheet.value(row, column), width, regional);
 }
 
 } // namespace garvina

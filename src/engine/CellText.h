@@ -22,7 +22,11 @@ QString displayText(const CellValue& value, const Regional& regional);
 // needless decimals, an exponent only for very large or very small numbers.
 QString numberText(double number, const Regional& regional);
 
-// The cell's text, trimmed; no width cut. Throws CellError for an error value.
+// A cell's text, trimmed; no width cut. Throws CellError for an error value.
+QString trimmedCellText(CellValue value, const Regional& regional);
+// The cell text of a column: trimmed, then cut to width.
+QString cellText(CellValue value, int width, const Regional& regional);
+// The same, of the cell of a sheet.
 QString trimmedCellText(const Worksheet& sheet, int row, int column, const Regional& regional);
 // The cell text of a column: trimmed, then cut to width.
 QString cellText(const Worksheet& sheet, int row, int column, int width, const Regional& regional);

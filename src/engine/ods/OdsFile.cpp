@@ -38,7 +38,7 @@ bool isSpreadsheet(const ZipArchive& zip) {
     return startsWithSpreadsheetType(QByteArrayView(manifest.mediaType));
 }
 
-sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest&) {
+sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest& request) {
     OdsStyles styles;
     const QString stylesPart = QStringLiteral("styles.xml");
     if (zip.contains(stylesPart)) {
@@ -46,7 +46,7 @@ sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest&) 
         const auto source = zip.open(stylesPart);
         xml::parse(*source, reader, stylesPart);
     }
-    sheet::CellSink sink;
+    sheet::CellSink sink(request, false);
     ContentReader content(sink, styles);
     const auto source = zip.open(Content, ZipArchive::Inflate::AheadOnThread);
     xml::parse(*source, content, Content);

@@ -2,22 +2,24 @@
 
 #include "CellText.h"
 #include "Error.h"
-#include "workbook/Workbook.h"
+#include "workbook/SheetStream.h"
 
 namespace garvina {
 
-int countingPassEndRow(const Worksheet& sheet, int keyColumn, int keyWidth,
-                       const Regional& regional) {
-    QString keyText;
-    int row = 1;
-    do {
+bool CountingPass::isDataRow(const sheet::SheetRow& row) {
+    try {
+        keyText_ = cellText(row.value(keyColumn_), keyWidth_, regional_);
+    } catch (const Error&) {
+        // the key text keeps what it held
+    }
+    return !keyText_.isEmpty();
+}
+
+int countingPassEndRow(SheetStream& sheet, int keyColumn, int keyWidth, const Regional& regional) {
+    CountingPass pass(keyColumn, keyWidth, regional);
+    int row = 2;
+    while (pass.isDataRow(*sheet.row(row)))
         ++row;
-        try {
-            keyText = cellText(sheet, row, keyColumn, keyWidth, regional);
-        } catch (const Error&) {
-            // the key text keeps what it held
-        }
-    } while (!keyText.isEmpty());
     return row;
 }
 

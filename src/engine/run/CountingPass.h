@@ -1,14 +1,34 @@
 #pragma once
 
+#include <QString>
+
 namespace garvina {
 
 class Regional;
-class Worksheet;
+class SheetStream;
+namespace sheet {
+class SheetRow;
+} // namespace sheet
 
-// The row at which the data rows end: the first row from row 2 on whose key text is empty.
-// A key cell that cannot be read leaves the key text as it was, so an error value in row 2
-// ends the data, while one further down counts as a data row.
-int countingPassEndRow(const Worksheet& sheet, int keyColumn, int keyWidth,
-                       const Regional& regional);
+// The counting pass, row by row from row 2 on: each row's key cell is read into the key text
+// as a guarded step, and the data rows end at the first row whose key text is empty. A key
+// cell that cannot be read leaves the key text as it was, so an error value in row 2 ends the
+// data, while one further down counts as a data row.
+class CountingPass {
+public:
+    CountingPass(int keyColumn, int keyWidth, const Regional& regional)
+        : keyColumn_(keyColumn), keyWidth_(keyWidth), regional_(regional) {}
+    // Reads the key cell of the next row; false where that row is the end row.
+    bool isDataRow(const sheet::SheetRow& row);
+
+private:
+    int keyColumn_;
+    int keyWidth_;
+    const Regional& regional_;
+    QString keyText_;
+};
+
+// The end row of a sheet read whole: the row at which the data rows end.
+int countingPassEndRow(SheetStream& sheet, int keyColumn, int keyWidth, const Regional& regional);
 
 } // namespace garvina

@@ -5,21 +5,21 @@
 #include "Error.h"
 #include "db/Query.h"
 #include "run/Statements.h"
-#include "workbook/Workbook.h"
+#include "sheet/SheetRow.h"
 
 #include <cmath>
 #include <limits>
 
 namespace garvina {
 
-DataRow::DataRow(const Worksheet& sheet, Statements& statements, RowWriter& units,
-                 const Regional& regional, int columns)
-    : number_(0), sheet_(sheet), statements_(statements), units_(units), regional_(regional),
+DataRow::DataRow(Statements& statements, RowWriter& units, const Regional& regional, int columns)
+    : number_(0), statements_(statements), units_(units), regional_(regional),
       read_(size_t(columns) + 1), numberOf_(size_t(columns) + 1), errorShown_(size_t(columns) + 1) {
 }
 
-void DataRow::start(int number) {
+void DataRow::start(int number, const sheet::SheetRow& cells) {
     number_ = number;
+    cells_ = &cells;
     for (auto& text : read_)
         text.reset();
     for (auto& held : numberOf_)
@@ -56,7 +56,7 @@ void DataRow::readColumn(const Column& column, Query& target) {
         numberOf_.resize(slot + 1);
         errorShown_.resize(slot + 1);
     }
-    CellValue value = sheet_.value(number_, column.column);
+    CellValue value = cells_->value(column.column);
     if (value.kind == CellValue::Kind::Error) {
         errorShown_[slot] = value.errorText();
         throw CellError(value.errorText());

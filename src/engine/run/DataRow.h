@@ -10,17 +10,19 @@ namespace garvina {
 class Query;
 class RowWriter;
 class Statements;
-class Worksheet;
+namespace sheet {
+class SheetRow;
+} // namespace sheet
 
 // One data row of a run: reads its cells into the kind's parameters, remembers what it read
 // for the failure line. One object serves every row of a run in turn.
 class DataRow : public Row {
 public:
-    DataRow(const Worksheet& sheet, Statements& statements, RowWriter& units,
-            const Regional& regional, int columns);
+    DataRow(Statements& statements, RowWriter& units, const Regional& regional, int columns);
 
-    // Forgets the row before: nothing of this one is read yet.
-    void start(int number);
+    // Forgets the row before: nothing of this one is read yet. cells: the row's, which must
+    // outlive the row's steps.
+    void start(int number, const sheet::SheetRow& cells);
 
     int number() const override { return number_; }
     QString shown(int column) const override;
@@ -37,7 +39,7 @@ private:
     void bind(const Column& column, const QString& trimmed, const QString& text, Query& target);
 
     int number_;
-    const Worksheet& sheet_;
+    const sheet::SheetRow* cells_ = nullptr;
     Statements& statements_;
     RowWriter& units_;
     const Regional& regional_;

@@ -7,7 +7,8 @@
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
 #include "run/Statements.h"
-#include "workbook/Workbook.h"
+#include "sheet/SheetRow.h"
+#include "workbook/SheetStream.h"
 
 #include <algorithm>
 #include <deque>
@@ -88,7 +89,7 @@ std::optional<RowCounter> counterOf(const ImportKind& kind, Statements& statemen
 
 class Run final : public RowSettlement {
 public:
-    Run(const ImportKind& kind, const Worksheet& sheet, Database& target, RunServices& services)
+    Run(const ImportKind& kind, SheetStream& sheet, Database& target, RunServices& services)
         : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
@@ -98,24 +99,34 @@ public:
         int columns = 0;
         for (const Column& column : kind.columns)
             columns = std::max(columns, column.column);
-        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns);
+        data_ = std::make_unique<DataRow>(statements_, *writer_, services.regional, columns);
     }
 
-    // Every data row up to the end row, or up to a stop or an error that ends the run, with
-    // the rows written so far settled.
-    RunOutcome rows(int endRow) {
-        outcome_.dataRows = endRow - 2;
+    // Every data row, as the counting pass finds them, up to the end row or up to a stop or an
+    // error that ends the run, with the rows written so far settled. maximum: the progress
+    // bar's, a guess where the sheet is still being read; endRow: where the counting pass
+    // ended, if it ran before.
+    RunOutcome rows(int maximum, std::optional<int> endRow) {
+        maximum_ = maximum;
+        CountingPass pass(kind_.keyColumn, kind_.keyWidth(), services_.regional);
+        int number = 2;
         try {
-            for (int number = 2; number < endRow; ++number) {
-                if (stopRequested()) {
-                    writer_->finish();
-                    interrupt({.stopped = true, .firstRowNotWritten = number});
+            for (;; ++number) {
+                const sheet::SheetRow* cells = stopRequested() ? nullptr : sheet_.row(number);
+                if (!cells) {
+                    stopAt(number);
                     break;
                 }
-                row(number);
+                if (!pass.isDataRow(*cells))
+                    break;
+                row(number, *cells);
             }
-            if (!outcome_.interruption)
-                writer_->finish();
+            if (!outcome_.interruption) {
+                if (sheet_.finish())
+                    writer_->finish();
+                else
+                    stopAt(number);
+            }
         } catch (const RunFault& fault) {
             interruptByFault(fault);
         } catch (const Error& e) {
@@ -124,6 +135,7 @@ public:
             writer_->abandon();
             throw;
         }
+        outcome_.dataRows = endRow.value_or(number) - 2;
         settle();
         return outcome_;
     }
@@ -161,10 +173,15 @@ private:
         return services_.stopRequested && services_.stopRequested->load();
     }
 
-    void row(int number) {
+    void stopAt(int number) {
+        writer_->finish();
+        interrupt({.stopped = true, .firstRowNotWritten = number});
+    }
+
+    void row(int number, const sheet::SheetRow& cells) {
         statements_.clearParams();
         DataRow& data = *data_;
-        data.start(number);
+        data.start(number, cells);
         current_ = &data;
         try {
             writer_->beginRow(number);
@@ -173,7 +190,7 @@ private:
                              statementStep_.size() > 1 ? UnitSize::SeveralStatements
                                                        : UnitSize::OneStatement,
                              UnitRole::StatementStep);
-            services_.progress.setPosition(number - 1);
+            showProgress(number - 1);
             runSteps(kind_.afterProgress, data);
             if (writer_->settlesLater())
                 keep(data);
@@ -195,6 +212,19 @@ private:
         for (const Constant& constant : kind_.constants)
             guarded([&] { bindConstant(target, constant); });
         runSteps(kind_.lastSteps, data);
+    }
+
+    // The sheet still being read, the bar's maximum grows with what the reader finds.
+    void showProgress(int position) {
+        if (!sheet_.complete()) {
+            const int expected = sheet_.rowsExpected();
+            if (expected > maximum_ &&
+                (position >= maximum_ || expected - maximum_ > maximum_ / 64)) {
+                maximum_ = expected;
+                services_.progress.setMaximum(maximum_);
+            }
+        }
+        services_.progress.setPosition(position);
     }
 
     void keep(const DataRow& data) {
@@ -244,8 +274,9 @@ private:
     }
 
     const ImportKind& kind_;
-    const Worksheet& sheet_;
+    SheetStream& sheet_;
     RunServices& services_;
+    int maximum_ = 0; // the progress bar's
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     std::unique_ptr<RowWriter> writer_;
@@ -257,11 +288,14 @@ private:
 };
 
 // A protected workbook is opened with the password given, else the one the user is asked for.
-Workbook openWorkbook(const QString& path, const RunServices& services) {
+std::unique_ptr<SheetStream> openSheet(const QString& path, const RunServices& services) {
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            return Workbook::open(path, password);
+            auto sheet = std::make_unique<SheetStream>(path, password, services.sheetReadAhead,
+                                                       services.stopRequested);
+            sheet->start();
+            return sheet;
         } catch (const WorkbookPasswordError& e) {
             const std::optional<QString> answer = services.askWorkbookPassword
                                                       ? services.askWorkbookPassword(e.message())
@@ -334,20 +368,26 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         throw ProgramError(QStringLiteral("Program hatası: ") +
                            problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
-    const Workbook book = openWorkbook(path, services);
-    const Worksheet& sheet = book.firstWorksheet();
+    const std::unique_ptr<SheetStream> sheet = openSheet(path, services);
 
     services.result.clearLines();
-    const int endRow =
-        countingPassEndRow(sheet, kind.keyColumn, kind.keyWidth(), services.regional);
-    services.progress.setMaximum(endRow - 1);
+    // A sheet read whole is counted before the first row; one still being read, as it comes.
+    std::optional<int> endRow;
+    if (sheet->complete())
+        endRow = countingPassEndRow(*sheet, kind.keyColumn, kind.keyWidth(), services.regional);
+    const int maximum = endRow ? *endRow - 1 : sheet->rowsExpected();
+    services.progress.setMaximum(maximum);
     services.progress.setPosition(0);
     services.progress.setVisible(true);
 
-    const RunOutcome outcome = Run(kind, sheet, target, services).rows(endRow);
+    const RunOutcome outcome = Run(kind, *sheet, target, services).rows(maximum, endRow);
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
-    if (!outcome.interruption)
-        services.progress.setPosition(endRow - 1);
+    if (!outcome.interruption) {
+        const int full = outcome.dataRows + 1;
+        if (!endRow)
+            services.progress.setMaximum(full);
+        services.progress.setPosition(full);
+    }
     handOver(kind, outcome, services);
     if (outcome.interruption && !outcome.interruption->stopped)
         throw RunEndedEarly(outcome);

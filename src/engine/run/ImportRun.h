@@ -30,6 +30,11 @@ struct RunServices {
     QString workbookPassword = {};
     // Asked where the workbook wants a password, with the reason; nothing: the user declined.
     std::function<std::optional<QString>(const QString& reason)> askWorkbookPassword = {};
+    // How much of the sheet is read before the first row is written: a sheet that fits is
+    // read whole first, so that damage anywhere in it writes nothing. A larger one is written
+    // as it is read, in memory that does not grow with its rows; damage found late ends it as
+    // an interruption.
+    qint64 sheetReadAhead = qint64(32) << 20;
 };
 
 // Why a run ended before its last data row.
@@ -48,7 +53,9 @@ struct Interruption {
 };
 
 struct RunOutcome {
-    int dataRows = 0;    // the data rows of the sheet
+    // the data rows of the sheet; of a run interrupted while its sheet was still being read,
+    // those before the row it stopped at
+    int dataRows = 0;
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
     std::optional<Interruption> interruption;

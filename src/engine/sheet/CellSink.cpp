@@ -1,6 +1,9 @@
 #include "CellSink.h"
 
+#include "DateSerial.h"
 #include "FileRefusal.h"
+
+#include <cmath>
 
 namespace garvina::sheet {
 
@@ -27,6 +30,13 @@ TextPool poolOf(const QList<QString>& texts) {
 
 CellSink::CellSink(const QList<QString>& sharedStrings) : builder_(poolOf(sharedStrings), 0) {}
 
+CellSink::CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings)
+    : builder_(request.rows ? TextPool() : poolOf(sharedStrings), 0), receiver_(request.rows),
+      dates1904_(dates1904), row_(0, dates1904) {
+    if (receiver_)
+        shared_ = poolOf(sharedStrings);
+}
+
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))
         return false;
@@ -37,38 +47,92 @@ bool CellSink::take(int row, int column) {
     return true;
 }
 
+SheetRow& CellSink::rowOf(int row) {
+    if (row != row_.number()) {
+        if (row_.isEmpty())
+            row_ = SheetRow(row, dates1904_);
+        else
+            receiver_->take(row_.take(row));
+    }
+    return row_;
+}
+
+// The spreadsheet shows a number that is none (NaN, infinity) as #NUM!, and a date it cannot
+// show as the number.
 void CellSink::number(int row, int column, double value, bool shownAsDate) {
-    if (take(row, column))
+    if (!take(row, column))
+        return;
+    if (!receiver_) {
         builder_.addNumber(row - 1, column - 1, shownAsDate ? DateFormat : NumberFormat, value);
+        return;
+    }
+    if (!std::isfinite(value)) {
+        rowOf(row).addError(column, CellValue::ErrorNum);
+        return;
+    }
+    const std::optional<CellValue> date =
+        shownAsDate ? dateOfSerial(value, dates1904_) : std::nullopt;
+    if (date)
+        rowOf(row).addDate(column, value, date->kind);
+    else
+        rowOf(row).addNumber(column, value);
 }
 
 void CellSink::text(int row, int column, const QString& text) {
-    if (take(row, column))
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addText(column, text);
+    else
         builder_.addText(row - 1, column - 1, text);
 }
 
 void CellSink::sharedText(int row, int column, quint32 index) {
-    if (take(row, column))
+    if (!take(row, column))
+        return;
+    if (!receiver_) {
         builder_.addSharedText(row - 1, column - 1, index);
+        return;
+    }
+    checkSharedText(index, shared_.size());
+    rowOf(row).addText(column, shared_.view(index));
 }
 
 void CellSink::boolean(int row, int column, bool value) {
-    if (take(row, column))
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addBoolean(column, value);
+    else
         builder_.addBoolean(row - 1, column - 1, value);
 }
 
 void CellSink::error(int row, int column, quint8 code) {
-    if (take(row, column))
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addError(column, code);
+    else
         builder_.addError(row - 1, column - 1, code);
 }
 
 void CellSink::blank(int row, int column) {
-    if (stored(row, column))
+    if (stored(row, column) && !receiver_)
         builder_.addBlank(row - 1, column - 1);
 }
 
+void CellSink::expectRows(qint64 lastRow) {
+    if (receiver_ && lastRow >= 1)
+        receiver_->expectRows(int(std::min<qint64>(lastRow, MaxRows)));
+}
+
 std::shared_ptr<const SheetData> CellSink::finish(QString name, bool dates1904) {
-    return builder_.finish(std::move(name), {false, true}, dates1904);
+    if (!receiver_)
+        return builder_.finish(std::move(name), {false, true}, dates1904);
+    Q_ASSERT(dates1904 == dates1904_);
+    if (!row_.isEmpty())
+        receiver_->take(row_.take(0));
+    return nullptr;
 }
 
 } // namespace garvina::sheet

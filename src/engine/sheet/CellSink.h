@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Format.h"
 #include "SheetBuilder.h"
+#include "SheetRow.h"
 
 #include <QList>
 #include <QString>
@@ -10,10 +12,11 @@
 namespace garvina::sheet {
 
 // The cells of a sheet of .xlsx or .ods on their way into the cell store, which gives them to
-// the importers exactly as the .xls reader gives its own. Rows and columns count from 1 here,
-// as the spreadsheet counts them. Cells beyond the grid of these formats (XFD1048576) are
-// dropped, and so are those beyond column IV, which the cell store does not hold (.xls has no
-// more). Throws FileRefusal at more cells than the memory of one run should hold.
+// the importers exactly as the .xls reader gives its own, or, where the request names a
+// receiver, on to it row by row as they come. Rows and columns count from 1 here, as the
+// spreadsheet counts them. Cells beyond the grid of these formats (XFD1048576) are dropped, and
+// so are those beyond column IV, which the cell store does not hold (.xls has no more). Throws
+// FileRefusal at more cells than the memory of one run should hold.
 class CellSink {
 public:
     static constexpr int MaxRows = 1048576;
@@ -21,7 +24,11 @@ public:
     static constexpr int StoredColumns = 256;
     static constexpr qint64 MaxCells = qint64(32) << 20; // 512 MB in the cell store
 
+    // Holds the sheet.
     explicit CellSink(const QList<QString>& sharedStrings = {});
+    // Hands the rows on to request.rows where there is one, else holds them. dates1904: the
+    // workbook's date system, which finish is then given again.
+    CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings = {});
 
     // Whether a cell there is kept.
     static bool stored(qint64 row, qint64 column) {
@@ -37,14 +44,24 @@ public:
     void error(int row, int column, quint8 code);
     // A formatted cell without a value: it counts for the used range only.
     void blank(int row, int column);
+    // What the sheet says its last row is (a guess for the progress of a run).
+    void expectRows(qint64 lastRow);
 
+    // The sheet held; nothing where its rows went to the receiver.
     std::shared_ptr<const SheetData> finish(QString name, bool dates1904);
 
 private:
     bool take(int row, int column);
+    // The row the cell is in, the row before handed on where it ends.
+    SheetRow& rowOf(int row);
 
     SheetBuilder builder_;
     qint64 cells_ = 0;
+    // handing rows on
+    RowReceiver* receiver_ = nullptr;
+    bool dates1904_ = false;
+    TextPool shared_;
+    SheetRow row_;
 };
 
 } // namespace garvina::sheet

@@ -10,16 +10,21 @@
 
 namespace garvina::sheet {
 
+class RowReceiver;
+
 // What the front door asks of a reader.
 struct ReadRequest {
     // The name of the sheet of a file that holds one sheet and names none: the file's own.
     QString sheetName;
     QString password; // opens a protected workbook; empty: none given
+    // Where the first sheet's rows go as they are read, from a reader whose CellSink is made
+    // from this request; nothing: the sheet is held.
+    RowReceiver* rows = nullptr;
 };
 
 // What a reader gives: the cells of the first worksheet and the names of all sheets.
 struct FirstSheet {
-    std::shared_ptr<const SheetData> cells;
+    std::shared_ptr<const SheetData> cells; // nothing where they went to request.rows
     QStringList sheetNames;
 };
 

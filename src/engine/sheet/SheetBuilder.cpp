@@ -53,10 +53,14 @@ void SheetBuilder::addText(int row, int column, const QString& text) {
     add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, data_.texts_.add(text)});
 }
 
-void SheetBuilder::addSharedText(int row, int column, quint32 index) {
-    if (index >= quint64(sharedCount_))
+void checkSharedText(quint32 index, quint32 sharedCount) {
+    if (index >= sharedCount)
         throwDamaged(QStringLiteral("bir hücre, paylaşılan metin tablosunda olmayan bir metne "
                                     "başvuruyor"));
+}
+
+void SheetBuilder::addSharedText(int row, int column, quint32 index) {
+    checkSharedText(index, sharedCount_);
     add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, index});
 }
 

@@ -6,6 +6,9 @@
 
 namespace garvina::sheet {
 
+// Throws ReadFailure (damaged) for a cell's index past the sharedCount shared strings.
+void checkSharedText(quint32 index, quint32 sharedCount);
+
 // Gathers a worksheet's cells as the records give them, then sorts them into SheetData.
 // Rows and columns count from 0 here, as in the records; a later record for the same cell
 // replaces the earlier one.

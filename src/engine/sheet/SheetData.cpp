@@ -27,6 +27,26 @@ void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)
         visit(int(cell.key >> 8) + 1, int(cell.key & 0xFF) + 1, valueOf(cell));
 }
 
+SheetRow SheetData::row(int number) const {
+    SheetRow row(number, dates1904_);
+    if (number < 1 || number > lastRow_)
+        return row;
+    const auto end = cells_.begin() + rowStart_[number];
+    for (auto cell = cells_.begin() + rowStart_[number - 1]; cell != end; ++cell) {
+        const int column = int(cell->key & 0xFF) + 1;
+        switch (cell->kind) {
+        case CellValue::Kind::Text: row.addText(column, texts_.view(cell->payload)); break;
+        case CellValue::Kind::Number: row.addNumber(column, numberOf(*cell)); break;
+        case CellValue::Kind::Date:
+        case CellValue::Kind::DateTime: row.addDate(column, numberOf(*cell), cell->kind); break;
+        case CellValue::Kind::Boolean: row.addBoolean(column, cell->code != 0); break;
+        case CellValue::Kind::Error: row.addError(column, cell->code); break;
+        case CellValue::Kind::Empty: break;
+        }
+    }
+    return row;
+}
+
 double SheetData::numberOf(const Cell& cell) const {
     return cell.code ? rkNumber(cell.payload) : numbers_[cell.payload];
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellValue.h"
+#include "SheetRow.h"
 #include "TextPool.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ public:
     // Rows and columns count from 1.
     CellValue value(int row, int column) const;
     void forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const;
+    // The cells of one row, as a sink hands them on.
+    SheetRow row(int number) const;
 
 private:
     friend class SheetBuilder;

@@ -2,9 +2,11 @@
 
 namespace garvina::sheet {
 
-QString TextPool::at(quint32 index) const {
+QString TextPool::at(quint32 index) const { return view(index).toString(); }
+
+QStringView TextPool::view(quint32 index) const {
     const quint32 begin = index == 0 ? 0 : ends_[index - 1];
-    return QString::fromUtf16(chars_.data() + begin, qsizetype(ends_[index] - begin));
+    return QStringView(chars_.data() + begin, qsizetype(ends_[index] - begin));
 }
 
 quint32 TextPool::add(QStringView text) {

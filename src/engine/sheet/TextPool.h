@@ -13,6 +13,7 @@ class TextPool {
 public:
     quint32 size() const { return quint32(ends_.size()); }
     QString at(quint32 index) const;
+    QStringView view(quint32 index) const; // valid until the next text is added
     quint32 add(QStringView text);
     void reserve(size_t texts, size_t characters);
 

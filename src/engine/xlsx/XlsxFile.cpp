@@ -46,7 +46,7 @@ QString targetOfType(const QList<Relationship>& relationships, QStringView type)
 // clearly by its name.
 bool recognises(const ZipArchive& zip) { return !workbookPath(zip).isEmpty(); }
 
-sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&) {
+sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest& request) {
     const QString path = workbookPath(zip);
     if (path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
         throw ReadFailure{ReadFailure::Reason::Unsupported,
@@ -76,7 +76,8 @@ sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&)
     context.dates1904 = book.dates1904;
     context.dateStyles = readDateStyles(zip, targetOfType(relationships, u"styles"));
     const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
-    sheet::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
+    sheet::CellSink sink(request, book.dates1904,
+                         zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
                                                      : QList<QString>());
     readSheetPart(zip, firstPart->target, context, sink);
     return {sink.finish(first->name, book.dates1904), names};

@@ -1,0 +1,108 @@
+#include "SheetRow.h"
+
+#include "DateSerial.h"
+
+#include <algorithm>
+
+namespace garvina::sheet {
+
+namespace {
+constexpr size_t AllocationCost = 16; // what the allocator keeps beside each block
+} // namespace
+
+CellValue SheetRow::value(int column) const {
+    const auto found =
+        std::lower_bound(cells_.begin(), cells_.end(), column,
+                         [](const Cell& cell, int c) { return int(cell.column) < c; });
+    if (found == cells_.end() || found->column != column)
+        return {};
+    return valueOf(*found);
+}
+
+void SheetRow::forEachCell(const std::function<void(int, const CellValue&)>& visit) const {
+    for (const Cell& cell : cells_)
+        visit(cell.column, valueOf(cell));
+}
+
+size_t SheetRow::bytes() const {
+    return sizeof(SheetRow) + cells_.capacity() * sizeof(Cell) +
+           chars_.capacity() * sizeof(char16_t) + 2 * AllocationCost;
+}
+
+CellValue SheetRow::valueOf(const Cell& cell) const {
+    switch (CellValue::Kind(cell.kind)) {
+    case CellValue::Kind::Text:
+        return CellValue::fromText(
+            QString::fromUtf16(chars_.data() + cell.text.begin, qsizetype(cell.text.length)));
+    case CellValue::Kind::Number: return CellValue::fromNumber(cell.number);
+    case CellValue::Kind::Date:
+    case CellValue::Kind::DateTime: return *dateOfSerial(cell.number, dates1904_);
+    case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
+    case CellValue::Kind::Error: return CellValue::fromError(cell.code);
+    case CellValue::Kind::Empty: break;
+    }
+    return {};
+}
+
+void SheetRow::add(Cell cell) {
+    if (!cells_.empty() && cells_.back().column >= cell.column)
+        inOrder_ = false;
+    cells_.push_back(cell);
+}
+
+void SheetRow::addNumber(int column, double number) {
+    Cell cell{quint16(column), quint8(CellValue::Kind::Number), 0, {}};
+    cell.number = number;
+    add(cell);
+}
+
+void SheetRow::addDate(int column, double serial, CellValue::Kind kind) {
+    Cell cell{quint16(column), quint8(kind), 0, {}};
+    cell.number = serial;
+    add(cell);
+}
+
+void SheetRow::addText(int column, QStringView text) {
+    Cell cell{quint16(column), quint8(CellValue::Kind::Text), 0, {}};
+    cell.text = {quint32(chars_.size()), quint32(text.size())};
+    const auto* units = reinterpret_cast<const char16_t*>(text.data());
+    chars_.insert(chars_.end(), units, units + text.size());
+    add(cell);
+}
+
+void SheetRow::addBoolean(int column, bool value) {
+    add(Cell{quint16(column), quint8(CellValue::Kind::Boolean), quint8(value), {}});
+}
+
+void SheetRow::addError(int column, quint8 code) {
+    add(Cell{quint16(column), quint8(CellValue::Kind::Error), code, {}});
+}
+
+// Of two cells for one column the later counts: a stable sort keeps them in their order.
+void SheetRow::sortColumns() {
+    std::stable_sort(cells_.begin(), cells_.end(),
+                     [](const Cell& a, const Cell& b) { return a.column < b.column; });
+    auto out = cells_.begin();
+    for (auto in = cells_.begin(); in != cells_.end(); ++in) {
+        if (out != cells_.begin() && (out - 1)->column == in->column)
+            *(out - 1) = *in;
+        else
+            *out++ = *in;
+    }
+    cells_.erase(out, cells_.end());
+    inOrder_ = true;
+}
+
+SheetRow SheetRow::take(int nextNumber) {
+    if (!inOrder_)
+        sortColumns();
+    SheetRow row(number_, dates1904_);
+    row.cells_.assign(cells_.begin(), cells_.end());
+    row.chars_.assign(chars_.begin(), chars_.end());
+    number_ = nextNumber;
+    cells_.clear();
+    chars_.clear();
+    return row;
+}
+
+} // namespace garvina::sheet

@@ -1,0 +1,217 @@
+#include "SheetStream.h"
+
+#include "Error.h"
+#include "WorkbookFile.h"
+#include "sheet/SheetData.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+
+namespace garvina {
+
+namespace {
+
+// How often a wait looks at the stop request.
+constexpr auto StopPoll = std::chrono::milliseconds(50);
+// Rows go over in batches, so that the two threads meet seldom.
+constexpr size_t BatchRows = 256;
+constexpr qint64 BatchBytes = qint64(256) << 10;
+
+} // namespace
+
+SheetStream::SheetStream(const QString& path, const QString& password, qint64 readAhead,
+                         const std::atomic_bool* stop)
+    : file_(std::make_unique<WorkbookFile>(path)), password_(password),
+      readAhead_(std::max<qint64>(readAhead, 0)), stop_(stop) {
+    reader_ = std::thread([this] { read(); });
+}
+
+SheetStream::~SheetStream() {
+    cancelled_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+    reader_.join();
+}
+
+// --- the reader's thread ---------------------------------------------------------------------
+
+void SheetStream::read() {
+    const QString& name = file_->shownName();
+    try {
+        const sheet::FirstSheet first = readFirstSheet(
+            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, this});
+        if (first.cells) {
+            const std::lock_guard lock(mutex_);
+            held_ = first.cells;
+        } else {
+            publish();
+        }
+    } catch (const Cancelled&) {
+    } catch (const OutOfOrder& order) {
+        std::unique_lock lock(mutex_);
+        if (handingOver_) {
+            lock.unlock();
+            fail(std::make_exception_ptr(WorkbookError(
+                QStringLiteral("'%1' okunamadı: ilk sayfasında %2. satır %3. satırdan sonra "
+                               "geliyor; bu büyüklükte bir sayfanın satırları sırayla gelmeli")
+                    .arg(name)
+                    .arg(order.row)
+                    .arg(order.after))));
+        } else {
+            ready_.clear();
+            readyBytes_ = 0;
+            lock.unlock();
+            readHeld();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+    changed_.notify_all();
+}
+
+// Rows out of order are put in order as the cell store does, which holds the whole sheet.
+void SheetStream::readHeld() {
+    batch_.clear();
+    const QString& name = file_->shownName();
+    try {
+        const sheet::FirstSheet first =
+            readFirstSheet(file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_});
+        const std::lock_guard lock(mutex_);
+        held_ = first.cells;
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void SheetStream::fail(std::exception_ptr failure) {
+    const std::lock_guard lock(mutex_);
+    failure_ = std::move(failure);
+    failed_ = true;
+}
+
+void SheetStream::take(sheet::SheetRow&& row) {
+    if (cancelled_)
+        throw Cancelled{};
+    const int last = lastRead_.load(std::memory_order_relaxed);
+    if (row.number() <= last)
+        throw OutOfOrder{row.number(), last};
+    lastRead_.store(row.number(), std::memory_order_relaxed);
+    if (dropping_.load(std::memory_order_relaxed))
+        return;
+    batchBytes_ += qint64(row.bytes());
+    batch_.push_back(std::move(row));
+    if (batch_.size() >= BatchRows || batchBytes_ >= std::min(BatchBytes, readAhead_ / 8 + 1))
+        publish();
+}
+
+void SheetStream::expectRows(int lastRow) { expected_.store(std::max(expected_.load(), lastRow)); }
+
+// Hands the batch over once the rows held leave room.
+void SheetStream::publish() {
+    if (batch_.empty())
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock,
+                      [this] { return readyBytes_ <= readAhead_ || cancelled_ || dropping_; });
+        if (cancelled_)
+            throw Cancelled{};
+        if (!dropping_) {
+            std::move(batch_.begin(), batch_.end(), std::back_inserter(ready_));
+            readyBytes_ += batchBytes_;
+        }
+    }
+    changed_.notify_all();
+    batch_.clear();
+    batchBytes_ = 0;
+}
+
+// --- the run's thread ------------------------------------------------------------------------
+
+template <typename Done>
+bool SheetStream::waitFor(std::unique_lock<std::mutex>& lock, Done done) {
+    while (!done()) {
+        if (stop_ && stop_->load())
+            return false;
+        changed_.wait_for(lock, StopPoll);
+    }
+    return true;
+}
+
+void SheetStream::rethrowFailure() {
+    const std::lock_guard lock(mutex_);
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+void SheetStream::start() {
+    std::unique_lock lock(mutex_);
+    const bool done = waitFor(lock, [this] { return finished_ || readyBytes_ > readAhead_; });
+    if (done && finished_) {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        complete_ = true;
+        return;
+    }
+    handingOver_ = true;
+}
+
+const sheet::SheetRow* SheetStream::row(int number) {
+    if (complete_) {
+        if (held_) {
+            current_ = held_->row(number);
+            return &current_;
+        }
+        const auto found =
+            std::lower_bound(ready_.begin(), ready_.end(), number,
+                             [](const sheet::SheetRow& row, int n) { return row.number() < n; });
+        return found != ready_.end() && found->number() == number ? &*found : &none_;
+    }
+    for (;;) {
+        if (failed_)
+            rethrowFailure();
+        while (!taken_.empty() && taken_.front().number() < number)
+            taken_.pop_front(); // the rows before the first asked for: the headings
+        if (!taken_.empty()) {
+            if (taken_.front().number() > number)
+                return &none_;
+            current_ = std::move(taken_.front());
+            taken_.pop_front();
+            return &current_;
+        }
+        std::unique_lock lock(mutex_);
+        if (!waitFor(lock, [this] { return !ready_.empty() || finished_; }))
+            return nullptr;
+        if (ready_.empty()) {
+            if (failure_)
+                std::rethrow_exception(failure_);
+            return &none_;
+        }
+        taken_.swap(ready_);
+        readyBytes_ = 0;
+        lock.unlock();
+        changed_.notify_all();
+    }
+}
+
+bool SheetStream::finish() {
+    dropping_ = true;
+    taken_.clear();
+    std::unique_lock lock(mutex_);
+    ready_.clear();
+    readyBytes_ = 0;
+    changed_.notify_all();
+    if (!waitFor(lock, [this] { return finished_; }))
+        return false;
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return true;
+}
+
+} // namespace garvina

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "sheet/SheetRow.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace garvina {
+
+class WorkbookFile;
+namespace sheet {
+class SheetData;
+} // namespace sheet
+
+// The first worksheet of a workbook for a run that takes its rows in order, read on a thread
+// of its own. The rows read are held until the whole sheet is read or they fill the
+// read-ahead; from then on they are handed over as they come, and the reader waits where the
+// run is slower. A reader that holds its sheet (.xls) is read whole; so is a sheet whose rows
+// come out of order before the read-ahead is full.
+class SheetStream final : private sheet::RowReceiver {
+public:
+    // Opens the workbook at path and starts reading it. readAhead: the bytes of rows held
+    // before any is handed over. stop, where set, ends each wait. Throws WorkbookError where
+    // the file cannot be had.
+    SheetStream(const QString& path, const QString& password, qint64 readAhead,
+                const std::atomic_bool* stop);
+    ~SheetStream() override;
+    SheetStream(const SheetStream&) = delete;
+    SheetStream& operator=(const SheetStream&) = delete;
+
+    // Waits until the whole sheet is read or the read-ahead is full (or a stop). Throws
+    // WorkbookError, WorkbookPasswordError, as Workbook::open, where reading failed before.
+    void start();
+    // Whether start found the whole sheet read: rows may then be asked in any order, and no
+    // failure can come any more.
+    bool complete() const { return complete_; }
+    // The cells of a row, none where it has none; valid until the next call. Once complete in
+    // any order, else each row after the one asked before, waiting for the reader. Nothing
+    // where a stop came while waiting. Throws WorkbookError where reading failed.
+    const sheet::SheetRow* row(int number);
+    // The run has taken every row it wants: waits until the reader has reached the end of the
+    // sheet, so that damage after the rows is found too. False where a stop came first.
+    // Throws WorkbookError where reading failed.
+    bool finish();
+    // A guess at the sheet's last row while it is read.
+    int rowsExpected() const { return std::max(expected_.load(), lastRead_.load()); }
+
+private:
+    struct Cancelled {};
+    struct OutOfOrder {
+        int row;
+        int after;
+    };
+
+    void read();
+    void readHeld();
+    void take(sheet::SheetRow&& row) override;
+    void expectRows(int lastRow) override;
+    void publish();
+    void fail(std::exception_ptr failure);
+    // Waits until done holds; false where a stop came first.
+    template <typename Done>
+    bool waitFor(std::unique_lock<std::mutex>& lock, Done done);
+    void rethrowFailure();
+
+    std::unique_ptr<WorkbookFile> file_;
+    const QString password_;
+    const qint64 readAhead_;
+    const std::atomic_bool* stop_;
+
+    // on the reader's thread only
+    std::vector<sheet::SheetRow> batch_;
+    qint64 batchBytes_ = 0;
+
+    std::atomic_bool cancelled_{false};
+    std::atomic_bool failed_{false};
+    std::atomic_bool dropping_{false}; // the run wants no more rows
+    std::atomic_int lastRead_{0};
+    std::atomic_int expected_{0};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // under mutex_
+    std::deque<sheet::SheetRow> ready_;
+    qint64 readyBytes_ = 0;
+    bool handingOver_ = false; // rows went to the run: the sheet cannot be read again
+    bool finished_ = false;
+    std::exception_ptr failure_;
+    std::shared_ptr<const sheet::SheetData> held_;
+
+    // on the run's thread only
+    bool complete_ = false;
+    std::deque<sheet::SheetRow> taken_;
+    sheet::SheetRow current_;
+    const sheet::SheetRow none_;
+
+    std::thread reader_;
+};
+
+} // namespace garvina

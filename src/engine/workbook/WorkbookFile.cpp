@@ -1,0 +1,137 @@
+#include "WorkbookFile.h"
+
+#include "Error.h"
+#include "Formats.h"
+#include "container/GsfSupport.h"
+#include "container/ZipArchive.h"
+#include "crypto/EncryptedPackage.h"
+#include "sheet/FileKind.h"
+#include "sheet/FileRefusal.h"
+#include "sheet/ReadFailure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace garvina {
+
+using sheet::FileKind;
+using sheet::FileRefusal;
+using sheet::ReadFailure;
+using Reason = sheet::ReadFailure::Reason;
+
+namespace {
+
+// Larger than any workbook of these formats that a spreadsheet program writes or opens.
+constexpr qint64 MaxFileSize = qint64(2) << 30;
+
+[[noreturn]] void throwError(const QString& file, const QString& text) {
+    throw WorkbookError(QStringLiteral("'%1' %2").arg(file, text));
+}
+
+// What a file that holds no workbook is instead.
+[[noreturn]] void throwNotWorkbook(FileKind kind) {
+    switch (kind) {
+    case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
+    case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
+    case FileKind::Text:
+        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
+    default: throw ReadFailure{Reason::NotWorkbook, {}};
+    }
+}
+
+// A zip archive: a package of one of the package formats, or none.
+sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& request) {
+    const container::ZipArchive zip(bytes);
+    for (const container::PackageFormat* format : packageFormats())
+        if (format->recognises(zip))
+            return format->read(zip, request);
+    throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
+}
+
+sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
+    if (crypto::isEncryptedPackage(bytes))
+        return readPackage(crypto::decryptPackage(bytes, request.password), request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->recognises(bytes))
+            return format->read(bytes, request);
+    const FileKind kind = sheet::fileKind(bytes);
+    if (kind == FileKind::Zip)
+        return readPackage(bytes, request);
+    throwNotWorkbook(kind);
+}
+
+QString sizeText(qint64 bytes) {
+    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+// Refuses a file that no workbook could be by its size alone, before it is read.
+void checkSize(qint64 size, const QString& fileName) {
+    if (size == 0)
+        throwError(fileName, QStringLiteral("boş bir dosya"));
+    if (size > MaxFileSize)
+        throwError(fileName, QStringLiteral("çok büyük (%1); bir çalışma kitabı en çok %2 olabilir")
+                                 .arg(sizeText(size), sizeText(MaxFileSize)));
+}
+
+// "bulunamadı", unless the file may well be there behind a folder the user may not enter.
+QString whyNotFound(const QString& path) {
+    struct stat status {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) != 0 &&
+        errno == EACCES)
+        return QStringLiteral("açılamadı: bulunduğu klasöre girme izni yok");
+    return QStringLiteral("bulunamadı");
+}
+
+} // namespace
+
+WorkbookFile::WorkbookFile(const QString& path)
+    : shown_(QDir::toNativeSeparators(path)), file_(path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throwError(shown_, whyNotFound(path));
+    if (info.isDir())
+        throwError(shown_, QStringLiteral("bir dosya değil, bir klasör"));
+    if (!info.isFile()) // a device or a pipe, which might never end
+        throwError(shown_, QStringLiteral("bir dosya değil"));
+    if (!file_.open(QIODevice::ReadOnly))
+        throwError(shown_, QStringLiteral("açılamadı: %1")
+                               .arg(info.isReadable() ? QStringLiteral("okunamıyor")
+                                                      : QStringLiteral("okuma izni yok")));
+    const qint64 size = file_.size();
+    checkSize(size, shown_);
+    if (const uchar* mapped = file_.map(0, size)) {
+        bytes_ = QByteArrayView(mapped, size);
+    } else {
+        read_ = file_.readAll();
+        bytes_ = read_;
+    }
+}
+
+sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,
+                                 const sheet::ReadRequest& request) {
+    checkSize(bytes.size(), fileName);
+    const container::QuietGsf quiet;
+    try {
+        return readBytes(bytes, request);
+    } catch (const ReadFailure& failure) {
+        if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
+            throw WorkbookPasswordError(failure.message(fileName),
+                                        failure.reason == Reason::WrongPassword);
+        throw WorkbookError(failure.message(fileName));
+    } catch (const FileRefusal& refusal) {
+        throwError(fileName, refusal.reason);
+    } catch (const crypto::PasswordRefused& refused) {
+        throw WorkbookPasswordError(
+            refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
+                                  : ReadFailure{Reason::Encrypted, {}}.message(fileName),
+            refused.passwordGiven);
+    } catch (const std::bad_alloc&) {
+        throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
+    }
+}
+
+} // namespace garvina
