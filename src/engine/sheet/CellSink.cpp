@@ -30,12 +30,15 @@ TextPool poolOf(const QList<QString>& texts) {
 
 CellSink::CellSink(const QList<QString>& sharedStrings) : builder_(poolOf(sharedStrings), 0) {}
 
-CellSink::CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings)
-    : builder_(request.rows ? TextPool() : poolOf(sharedStrings), 0), receiver_(request.rows),
+CellSink::CellSink(const ReadRequest& request, bool dates1904, TextPool sharedStrings)
+    : builder_(request.rows ? TextPool() : std::move(sharedStrings), 0), receiver_(request.rows),
       dates1904_(dates1904), row_(0, dates1904) {
     if (receiver_)
-        shared_ = poolOf(sharedStrings);
+        shared_ = std::move(sharedStrings); // NOLINT: moved from only where not handing on
 }
+
+CellSink::CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings)
+    : CellSink(request, dates1904, poolOf(sharedStrings)) {}
 
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))
@@ -49,12 +52,17 @@ bool CellSink::take(int row, int column) {
 
 SheetRow& CellSink::rowOf(int row) {
     if (row != row_.number()) {
-        if (row_.isEmpty())
-            row_ = SheetRow(row, dates1904_);
-        else
-            receiver_->take(row_.take(row));
+        handOn();
+        row_.restart(row, dates1904_);
     }
     return row_;
+}
+
+void CellSink::handOn() {
+    if (row_.isEmpty())
+        return;
+    row_.sortColumns();
+    receiver_->take(row_);
 }
 
 // The spreadsheet shows a number that is none (NaN, infinity) as #NUM!, and a date it cannot
@@ -130,8 +138,7 @@ std::shared_ptr<const SheetData> CellSink::finish(QString name, bool dates1904) 
     if (!receiver_)
         return builder_.finish(std::move(name), {false, true}, dates1904);
     Q_ASSERT(dates1904 == dates1904_);
-    if (!row_.isEmpty())
-        receiver_->take(row_.take(0));
+    handOn();
     return nullptr;
 }
 

@@ -28,7 +28,8 @@ public:
     explicit CellSink(const QList<QString>& sharedStrings = {});
     // Hands the rows on to request.rows where there is one, else holds them. dates1904: the
     // workbook's date system, which finish is then given again.
-    CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings = {});
+    CellSink(const ReadRequest& request, bool dates1904, TextPool sharedStrings = {});
+    CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings);
 
     // Whether a cell there is kept.
     static bool stored(qint64 row, qint64 column) {
@@ -54,6 +55,7 @@ private:
     bool take(int row, int column);
     // The row the cell is in, the row before handed on where it ends.
     SheetRow& rowOf(int row);
+    void handOn();
 
     SheetBuilder builder_;
     qint64 cells_ = 0;

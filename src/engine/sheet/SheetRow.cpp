@@ -80,6 +80,8 @@ void SheetRow::addError(int column, quint8 code) {
 
 // Of two cells for one column the later counts: a stable sort keeps them in their order.
 void SheetRow::sortColumns() {
+    if (inOrder_)
+        return;
     std::stable_sort(cells_.begin(), cells_.end(),
                      [](const Cell& a, const Cell& b) { return a.column < b.column; });
     auto out = cells_.begin();
@@ -93,16 +95,12 @@ void SheetRow::sortColumns() {
     inOrder_ = true;
 }
 
-SheetRow SheetRow::take(int nextNumber) {
-    if (!inOrder_)
-        sortColumns();
-    SheetRow row(number_, dates1904_);
-    row.cells_.assign(cells_.begin(), cells_.end());
-    row.chars_.assign(chars_.begin(), chars_.end());
-    number_ = nextNumber;
+void SheetRow::restart(int number, bool dates1904) {
+    number_ = number;
+    dates1904_ = dates1904;
+    inOrder_ = true;
     cells_.clear();
     chars_.clear();
-    return row;
 }
 
 } // namespace garvina::sheet

@@ -33,9 +33,10 @@ public:
     void addBoolean(int column, bool value);
     void addError(int column, quint8 code);
 
-    // The row in column order, each column once, at its size; this one is left empty for the
-    // next row, keeping its room.
-    SheetRow take(int nextNumber);
+    // Puts the cells in column order, each column once.
+    void sortColumns();
+    // Empties the row for the one of that number, keeping its room.
+    void restart(int number, bool dates1904);
 
 private:
     struct Cell {
@@ -53,7 +54,6 @@ private:
     static_assert(sizeof(Cell) == 16, "a row of the read-ahead holds many");
 
     void add(Cell cell);
-    void sortColumns();
     CellValue valueOf(const Cell& cell) const;
 
     int number_ = 0;
@@ -68,7 +68,9 @@ private:
 class RowReceiver {
 public:
     virtual ~RowReceiver() = default;
-    virtual void take(SheetRow&& row) = 0;
+    // Takes the row's cells, in column order, and leaves row a row to fill anew: an empty one,
+    // of its own or the row itself.
+    virtual void take(SheetRow& row) = 0;
     // What the sheet itself says its last row is, where it says so: a guess, no promise.
     virtual void expectRows(int lastRow) = 0;
 };

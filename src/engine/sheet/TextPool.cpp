@@ -1,28 +1,53 @@
 #include "TextPool.h"
 
+#include <algorithm>
+
 namespace garvina::sheet {
 
-QString TextPool::at(quint32 index) const { return view(index).toString(); }
+namespace {
+constexpr size_t BlockCharacters = size_t(1) << 20;
+} // namespace
 
 QStringView TextPool::view(quint32 index) const {
-    const quint32 begin = index == 0 ? 0 : ends_[index - 1];
-    return QStringView(chars_.data() + begin, qsizetype(ends_[index] - begin));
+    const auto block = size_t(std::upper_bound(firstOfBlock_.begin(), firstOfBlock_.end(), index) -
+                              firstOfBlock_.begin() - 1);
+    const quint32 begin = index == firstOfBlock_[block] ? 0 : ends_[index - 1];
+    return QStringView(blocks_[block].data() + begin, qsizetype(ends_[index] - begin));
 }
 
 quint32 TextPool::add(QStringView text) {
     const auto* units = reinterpret_cast<const char16_t*>(text.data());
-    chars_.insert(chars_.end(), units, units + text.size());
+    std::vector<char16_t>& block = characters();
+    block.insert(block.end(), units, units + text.size());
     return finish();
 }
 
+// A full block takes no more texts: the text being written moves on to a new one.
+std::vector<char16_t>& TextPool::characters() {
+    const size_t done = blocks_.empty() || ends_.size() == firstOfBlock_.back() ? 0 : ends_.back();
+    if (blocks_.empty() || done >= BlockCharacters) {
+        std::vector<char16_t> next;
+        if (!blocks_.empty()) {
+            std::vector<char16_t>& full = blocks_.back();
+            next.reserve(std::max(BlockCharacters, full.size() - done));
+            next.assign(full.begin() + qsizetype(done), full.end());
+            full.resize(done);
+        }
+        blocks_.push_back(std::move(next));
+        firstOfBlock_.push_back(size());
+    }
+    return blocks_.back();
+}
+
 quint32 TextPool::finish() {
-    ends_.push_back(quint32(chars_.size()));
-    return quint32(ends_.size() - 1);
+    ends_.push_back(quint32(characters().size()));
+    return size() - 1;
 }
 
 void TextPool::reserve(size_t texts, size_t characters) {
     ends_.reserve(texts);
-    chars_.reserve(characters);
+    if (blocks_.empty())
+        this->characters().reserve(std::min(characters, BlockCharacters));
 }
 
 } // namespace garvina::sheet

@@ -7,24 +7,26 @@
 
 namespace garvina::sheet {
 
-// Many texts in one buffer, by number: a worksheet's texts take their characters and an
-// offset each, not an allocation each.
+// Many texts in few buffers, by number: a worksheet's texts take their characters and an
+// offset each, not an allocation each. The characters lie in blocks that are never copied
+// once full, so that a pool of millions of texts grows without holding itself twice.
 class TextPool {
 public:
     quint32 size() const { return quint32(ends_.size()); }
-    QString at(quint32 index) const;
+    QString at(quint32 index) const { return view(index).toString(); }
     QStringView view(quint32 index) const; // valid until the next text is added
     quint32 add(QStringView text);
     void reserve(size_t texts, size_t characters);
 
-    // A text written straight into the buffer: its characters are appended to characters(),
+    // A text written straight into the pool: its characters are appended to characters(),
     // then finish() gives its number.
-    std::vector<char16_t>& characters() { return chars_; }
+    std::vector<char16_t>& characters();
     quint32 finish();
 
 private:
-    std::vector<char16_t> chars_;
-    std::vector<quint32> ends_; // where each text ends in chars_
+    std::vector<std::vector<char16_t>> blocks_;
+    std::vector<quint32> firstOfBlock_; // the number of each block's first text
+    std::vector<quint32> ends_;         // where each text ends in its block
 };
 
 } // namespace garvina::sheet

@@ -18,6 +18,10 @@ constexpr auto StopPoll = std::chrono::milliseconds(50);
 // Rows go over in batches, so that the two threads meet seldom.
 constexpr size_t BatchRows = 256;
 constexpr qint64 BatchBytes = qint64(256) << 10;
+// The file's pages read so far are let go after so many batches.
+constexpr int BatchesBetweenForgetting = 16;
+// Rows the run is done with, kept for the reader to fill again.
+constexpr size_t MostReturned = 4 * BatchRows;
 
 } // namespace
 
@@ -63,7 +67,7 @@ void SheetStream::read() {
                     .arg(order.after))));
         } else {
             ready_.clear();
-            readyBytes_ = 0;
+            heldBytes_ = 0;
             lock.unlock();
             readHeld();
         }
@@ -95,7 +99,7 @@ void SheetStream::fail(std::exception_ptr failure) {
     failed_ = true;
 }
 
-void SheetStream::take(sheet::SheetRow&& row) {
+void SheetStream::take(sheet::SheetRow& row) {
     if (cancelled_)
         throw Cancelled{};
     const int last = lastRead_.load(std::memory_order_relaxed);
@@ -106,6 +110,12 @@ void SheetStream::take(sheet::SheetRow&& row) {
         return;
     batchBytes_ += qint64(row.bytes());
     batch_.push_back(std::move(row));
+    if (spares_.empty()) {
+        row = sheet::SheetRow();
+    } else {
+        row = std::move(spares_.back());
+        spares_.pop_back();
+    }
     if (batch_.size() >= BatchRows || batchBytes_ >= std::min(BatchBytes, readAhead_ / 8 + 1))
         publish();
 }
@@ -118,18 +128,21 @@ void SheetStream::publish() {
         return;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock,
-                      [this] { return readyBytes_ <= readAhead_ || cancelled_ || dropping_; });
+        changed_.wait(lock, [this] { return heldBytes_ <= readAhead_ || cancelled_ || dropping_; });
         if (cancelled_)
             throw Cancelled{};
         if (!dropping_) {
             std::move(batch_.begin(), batch_.end(), std::back_inserter(ready_));
-            readyBytes_ += batchBytes_;
+            heldBytes_ += batchBytes_;
         }
+        std::move(returned_.begin(), returned_.end(), std::back_inserter(spares_));
+        returned_.clear();
     }
     changed_.notify_all();
     batch_.clear();
     batchBytes_ = 0;
+    if (++published_ % BatchesBetweenForgetting == 0)
+        file_->forgetPagesRead();
 }
 
 // --- the run's thread ------------------------------------------------------------------------
@@ -152,7 +165,7 @@ void SheetStream::rethrowFailure() {
 
 void SheetStream::start() {
     std::unique_lock lock(mutex_);
-    const bool done = waitFor(lock, [this] { return finished_ || readyBytes_ > readAhead_; });
+    const bool done = waitFor(lock, [this] { return finished_ || heldBytes_ > readAhead_; });
     if (done && finished_) {
         if (failure_)
             std::rethrow_exception(failure_);
@@ -176,12 +189,16 @@ const sheet::SheetRow* SheetStream::row(int number) {
     for (;;) {
         if (failed_)
             rethrowFailure();
-        while (!taken_.empty() && taken_.front().number() < number)
-            taken_.pop_front(); // the rows before the first asked for: the headings
+        while (!taken_.empty() && taken_.front().number() < number) {
+            release(taken_.front()); // the rows before the first asked for: the headings
+            taken_.pop_front();
+        }
         if (!taken_.empty()) {
             if (taken_.front().number() > number)
                 return &none_;
-            current_ = std::move(taken_.front());
+            std::swap(current_, taken_.front());
+            release(current_);
+            giveBack(std::move(taken_.front()));
             taken_.pop_front();
             return &current_;
         }
@@ -194,10 +211,30 @@ const sheet::SheetRow* SheetStream::row(int number) {
             return &none_;
         }
         taken_.swap(ready_);
-        readyBytes_ = 0;
-        lock.unlock();
+    }
+}
+
+// The reader may go on once the rows held leave room.
+void SheetStream::release(const sheet::SheetRow& row) {
+    const auto bytes = qint64(row.bytes());
+    const qint64 before = heldBytes_.fetch_sub(bytes);
+    if (before > readAhead_ && before - bytes <= readAhead_) {
+        const std::lock_guard lock(mutex_);
         changed_.notify_all();
     }
+}
+
+void SheetStream::giveBack(sheet::SheetRow&& row) {
+    used_.push_back(std::move(row));
+    if (used_.size() < BatchRows)
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        for (sheet::SheetRow& used : used_)
+            if (returned_.size() < MostReturned)
+                returned_.push_back(std::move(used));
+    }
+    used_.clear();
 }
 
 bool SheetStream::finish() {
@@ -205,7 +242,7 @@ bool SheetStream::finish() {
     taken_.clear();
     std::unique_lock lock(mutex_);
     ready_.clear();
-    readyBytes_ = 0;
+    heldBytes_ = 0;
     changed_.notify_all();
     if (!waitFor(lock, [this] { return finished_; }))
         return false;

@@ -62,7 +62,7 @@ private:
 
     void read();
     void readHeld();
-    void take(sheet::SheetRow&& row) override;
+    void take(sheet::SheetRow& row) override;
     void expectRows(int lastRow) override;
     void publish();
     void fail(std::exception_ptr failure);
@@ -70,6 +70,8 @@ private:
     template <typename Done>
     bool waitFor(std::unique_lock<std::mutex>& lock, Done done);
     void rethrowFailure();
+    void release(const sheet::SheetRow& row);
+    void giveBack(sheet::SheetRow&& row);
 
     std::unique_ptr<WorkbookFile> file_;
     const QString password_;
@@ -79,26 +81,32 @@ private:
     // on the reader's thread only
     std::vector<sheet::SheetRow> batch_;
     qint64 batchBytes_ = 0;
+    int published_ = 0;
+    // rows the run is done with, filled anew: their room is taken again, not allocated
+    std::vector<sheet::SheetRow> spares_;
 
     std::atomic_bool cancelled_{false};
     std::atomic_bool failed_{false};
     std::atomic_bool dropping_{false}; // the run wants no more rows
     std::atomic_int lastRead_{0};
     std::atomic_int expected_{0};
+    // of the rows handed over and not yet taken by the run
+    std::atomic<qint64> heldBytes_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;
     // under mutex_
     std::deque<sheet::SheetRow> ready_;
-    qint64 readyBytes_ = 0;
     bool handingOver_ = false; // rows went to the run: the sheet cannot be read again
     bool finished_ = false;
     std::exception_ptr failure_;
     std::shared_ptr<const sheet::SheetData> held_;
+    std::vector<sheet::SheetRow> returned_; // rows the run is done with
 
     // on the run's thread only
     bool complete_ = false;
     std::deque<sheet::SheetRow> taken_;
+    std::vector<sheet::SheetRow> used_;
     sheet::SheetRow current_;
     const sheet::SheetRow none_;
 

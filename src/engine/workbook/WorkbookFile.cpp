@@ -14,6 +14,7 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace garvina {
@@ -109,6 +110,13 @@ WorkbookFile::WorkbookFile(const QString& path)
         read_ = file_.readAll();
         bytes_ = read_;
     }
+}
+
+void WorkbookFile::forgetPagesRead() const {
+    if (!read_.isNull() || bytes_.isEmpty())
+        return;
+    // on a file mapped for reading, only the process's view of the pages goes
+    madvise(const_cast<char*>(bytes_.data()), size_t(bytes_.size()), MADV_DONTNEED);
 }
 
 sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,

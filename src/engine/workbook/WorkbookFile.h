@@ -18,6 +18,9 @@ public:
     QByteArrayView bytes() const { return bytes_; }
     // The name errors give: the path as the system writes it.
     const QString& shownName() const { return shown_; }
+    // Lets go of the pages of the mapped file read so far: they are read again where they are
+    // needed, so that a long read takes memory for the parts in hand only.
+    void forgetPagesRead() const;
 
 private:
     QString shown_;

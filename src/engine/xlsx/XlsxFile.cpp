@@ -78,7 +78,7 @@ sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest& 
     const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
     sheet::CellSink sink(request, book.dates1904,
                          zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
-                                                     : QList<QString>());
+                                                     : sheet::TextPool());
     readSheetPart(zip, firstPart->target, context, sink);
     return {sink.finish(first->name, book.dates1904), names};
 }
