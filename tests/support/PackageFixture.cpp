@@ -39,6 +39,7 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
             entry.insert("tail", e.tail);
+            entry.insert("numbered", e.numbered);
         } else {
             entry.insert("text", e.text);
         }
@@ -129,6 +130,71 @@ QList<ZipEntry> odsParts(const QString& rows) {
                         "</office:spreadsheet></office:body></office:document-content>")
              .arg(rows)},
     };
+}
+
+QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, const QString& before,
+                                 const QString& body, qint64 times) {
+    for (ZipEntry& entry : parts) {
+        if (entry.name != name)
+            continue;
+        const qsizetype at = entry.text.indexOf(before);
+        entry.tail = entry.text.mid(at);
+        entry.text.truncate(at);
+        entry.body = body;
+        entry.times = times;
+        entry.numbered = true;
+    }
+    return parts;
+}
+
+namespace {
+
+QString xlsxText(const QString& text) {
+    return QStringLiteral("<c t=\"inlineStr\"><is><t>%1</t></is></c>").arg(text);
+}
+
+QString odsText(const QString& text) {
+    return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                          "</table:table-cell>")
+        .arg(text);
+}
+
+QString odsNumber(const QString& number) {
+    return QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\"/>")
+        .arg(number);
+}
+
+} // namespace
+
+QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
+                        int descriptionLength, bool stored) {
+    const QStringList headings = {"İşçilik Kod", "Marka Kod",   "Model Kod",
+                                  "Açıklama",    "Birim Fiyat", "Süre"};
+    const QString description = QString(qMax(0, descriptionLength - 7), u'ş') + "-{n}";
+    const QStringList texts = {"F{n}", "GRV", "M1", description};
+    QString headingCells, body;
+    if (fileName.endsWith(QLatin1String(".ods"))) {
+        for (const QString& heading : headings)
+            headingCells += odsText(heading);
+        for (const QString& text : texts)
+            body += odsText(text);
+        body += odsNumber("{n}.25") + odsNumber("0.5");
+        const QString row = QStringLiteral("<table:table-row>%1</table:table-row>");
+        return writeZip(withRepeatedRows(odsParts(row.arg(headingCells)),
+                                         QStringLiteral("content.xml"),
+                                         QStringLiteral("</table:table>"), row.arg(body), rows),
+                        dir, fileName, stored);
+    }
+    for (const QString& heading : headings)
+        headingCells += xlsxText(heading);
+    for (const QString& text : texts)
+        body += xlsxText(text);
+    body += QStringLiteral("<c><v>{n}.25</v></c><c><v>0.5</v></c>");
+    const QString row = QStringLiteral("<row>%1</row>");
+    return writeZip(withRepeatedRows(xlsxParts(row.arg(headingCells)),
+                                     QStringLiteral("xl/worksheets/sheet1.xml"),
+                                     QStringLiteral("</sheetData>"), row.arg(body), rows),
+                    dir, fileName, stored);
 }
 
 } // namespace garvina::test

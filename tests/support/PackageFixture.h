@@ -5,13 +5,15 @@
 
 namespace garvina::test {
 
-// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one.
+// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one;
+// numbered: each time's "{n}" in the body becomes its number, from 1.
 struct ZipEntry {
     QString name;
     QString text;
     QString body = {};
     qint64 times = 0;
     QString tail = {};
+    bool numbered = false;
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -29,5 +31,16 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
 // The parts of an .ods whose first table "Sayfa1" holds the given rows (table:table-row
 // elements), with the office, table and text prefixes bound.
 QList<ZipEntry> odsParts(const QString& rows);
+
+// The parts with the entry of that name holding body, numbered, times over where its text
+// has before: the rows of a large sheet (before "</sheetData>" or "</table:table>").
+QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, const QString& before,
+                                 const QString& body, qint64 times);
+
+// A labour sheet under its headings, written into dir as .xlsx or .ods by fileName's end: rows
+// data rows "F1"…"Fn", "GRV", "M1", a description of that many characters ending in the row's
+// number, a price and a time; stored: left uncompressed, so that a test finds each row's bytes.
+QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
+                        int descriptionLength = 10, bool stored = false);
 
 } // namespace garvina::test

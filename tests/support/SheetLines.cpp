@@ -40,11 +40,14 @@ QString valueText(const CellValue& v) {
 
 } // namespace
 
+QString cellLine(int row, int column, const CellValue& value) {
+    return columnName(column) + QString::number(row) + QLatin1Char(' ') + valueText(value);
+}
+
 QStringList sheetLines(const Worksheet& sheet) {
     QStringList lines;
     sheet.forEachCell([&](int row, int column, const CellValue& value) {
-        lines.append(columnName(column) + QString::number(row) + QLatin1Char(' ') +
-                     valueText(value));
+        lines.append(cellLine(row, column, value));
     });
     return lines;
 }

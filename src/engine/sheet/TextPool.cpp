@@ -17,19 +17,22 @@ QStringView TextPool::view(quint32 index) const {
 
 quint32 TextPool::add(QStringView text) {
     const auto* units = reinterpret_cast<const char16_t*>(text.data());
-    std::vector<char16_t>& block = characters();
+    std::vector<char16_t>& block = blockFor(size_t(text.size()));
     block.insert(block.end(), units, units + text.size());
     return finish();
 }
 
+std::vector<char16_t>& TextPool::characters() { return blockFor(0); }
+
 // A full block takes no more texts: the text being written moves on to a new one.
-std::vector<char16_t>& TextPool::characters() {
+std::vector<char16_t>& TextPool::blockFor(size_t coming) {
     const size_t done = blocks_.empty() || ends_.size() == firstOfBlock_.back() ? 0 : ends_.back();
-    if (blocks_.empty() || done >= BlockCharacters) {
+    if (blocks_.empty() || done >= BlockCharacters ||
+        (done > 0 && blocks_.back().size() + coming > blocks_.back().capacity())) {
         std::vector<char16_t> next;
         if (!blocks_.empty()) {
             std::vector<char16_t>& full = blocks_.back();
-            next.reserve(std::max(BlockCharacters, full.size() - done));
+            next.reserve(std::max(BlockCharacters, full.size() - done + coming));
             next.assign(full.begin() + qsizetype(done), full.end());
             full.resize(done);
         }

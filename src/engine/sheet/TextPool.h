@@ -24,6 +24,9 @@ public:
     quint32 finish();
 
 private:
+    // The block the text being written goes on in, where coming more characters fit.
+    std::vector<char16_t>& blockFor(size_t coming);
+
     std::vector<std::vector<char16_t>> blocks_;
     std::vector<quint32> firstOfBlock_; // the number of each block's first text
     std::vector<quint32> ends_;         // where each text ends in its block
