@@ -431,8 +431,8 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Hata"));
         const QString start = QStringLiteral("Cannot create file \"%1\". ")
                                   .arg(QDir::toNativeSeparators(chosen + ".txt"));
-        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
-        QVERIFY(box.text.size() > start.size()); // the system's reason follows
+        // the system's reason, in a Turkish system's words whatever the C library speaks
+        QCOMPARE(box.text, start + QStringLiteral("Sistem belirtilen yolu bulamıyor."));
         QVERIFY(QDir(folder.path()).isEmpty());
         QVERIFY(form.isVisible());
         QCOMPARE(listed(form), threeLines);
