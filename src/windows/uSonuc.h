@@ -35,6 +35,8 @@ private slots:
 
 private:
     QStringList lines() const;
+    // Where the file exists, whether the user agrees to overwrite it.
+    bool mayWrite(const QString& fileName);
 
     int unchangedRows_ = 0; // of the run shown, on the window's thread
 
