@@ -9,6 +9,7 @@
 #include "PasswordBox.h"
 #include "TurkishMarks.h"
 #include "WindowThread.h"
+#include "run/LayoutMatch.h"
 #include "run/Transfer.h"
 #include "uFormat.h"
 #include "uSonuc.h"
@@ -273,6 +274,12 @@ void TfAktar::transfer(const QString& workbook) {
     };
     const Login login = typedLogin(databaseList_->currentText());
     const ImportKind& kind = chosenKind();
+    services.knownKinds = &importKinds();
+    services.goOnDespiteLayout = [this, &kind](const ImportKind& likely) {
+        bool go = false;
+        runOnThreadOfAndWait(this, [&] { go = confirm(this, layoutQuestion(kind, likely)); });
+        return go;
+    };
     const WhileRunning runs(*this);
     try {
         runOffWindowThread(

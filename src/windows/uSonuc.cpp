@@ -7,9 +7,8 @@
 #include "TurkishMarks.h"
 #include "WindowThread.h"
 #include "run/FailureList.h"
+#include "run/LayoutWorkbooks.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -65,8 +64,10 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
                                 Picture::Save, QRect(144, 160, 75, 25));
     closeButton_ = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
                                  Picture::Door, QRect(224, 160, 75, 25));
-    saveDialog_ = new SaveDialog(QStringLiteral("sdSonuc"),
-                                 QStringLiteral("Text Dosyası (*.txt)|*.txt"), this);
+    // The documented text list first; the workbook of the failed rows beside it.
+    saveDialog_ = new SaveDialog(
+        QStringLiteral("sdSonuc"),
+        QStringLiteral("Text Dosyası (*.txt)|*.txt|Excel Çalışma Kitabı (*.xlsx)|*.xlsx"), this);
 
     setTabOrder(failureList_, closeButton_);
     setTabOrder(closeButton_, helpButton_);
@@ -81,6 +82,8 @@ void TfSonuc::clearLines() {
     runOnThreadOf(this, [this] {
         failureList_->clear();
         unchangedRows_ = 0;
+        tally_.clear();
+        failedRows_ = {};
     });
 }
 
@@ -102,13 +105,31 @@ void TfSonuc::setHeader(const QString& header) {
 void TfSonuc::setCount(int count) {
     runOnThreadOf(this, [this, count] {
         setLabelText(countLabel_, QString::number(count));
-        countLabel_->setToolTip(
-            unchangedRows_ > 0
-                ? QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
-                                 "değişmedi.")
-                      .arg(unchangedRows_)
-                : QString());
+        showCountTooltip();
     });
+}
+
+void TfSonuc::setTally(const QString& tally) {
+    runOnThreadOf(this, [this, tally] {
+        tally_ = tally;
+        showCountTooltip();
+    });
+}
+
+void TfSonuc::setFailedRows(const FailedRows& rows) {
+    runOnThreadOf(this, [this, rows] { failedRows_ = rows; });
+}
+
+// One line each: the rows that changed nothing, the tally.
+void TfSonuc::showCountTooltip() {
+    QStringList lines;
+    if (unchangedRows_ > 0)
+        lines << QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                                "değişmedi.")
+                     .arg(unchangedRows_);
+    if (!tally_.isEmpty())
+        lines << tally_;
+    countLabel_->setToolTip(lines.join(u'\n'));
 }
 
 void TfSonuc::showModal() {
@@ -123,13 +144,19 @@ void TfSonuc::bbtnYardimClick() { showInformation(this, resultHelpText()); }
 void TfSonuc::bbtnSaklaClick() {
     if (failureList_->count() == 0 || !saveDialog_->execute(this))
         return;
-    const QString fileName = failureListFileName(saveDialog_->fileName());
-    if (QFileInfo::exists(fileName) &&
-        !confirm(this, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
-                           .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()))))
+    const QString chosen = saveDialog_->fileName();
+    save(chosen, isWorkbookName(chosen) || saveDialog_->fileType() == 1);
+}
+
+void TfSonuc::save(const QString& chosen, bool asWorkbook) {
+    const QString fileName = asWorkbook ? workbookFileName(chosen) : failureListFileName(chosen);
+    if (!mayOverwrite(this, fileName))
         return;
     try {
-        writeFailureList(fileName, lines());
+        if (asWorkbook)
+            writeFailuresWorkbook(failedRows_, fileName);
+        else
+            writeFailureList(fileName, lines());
     } catch (const Error& error) {
         showError(this, error.message());
     }
