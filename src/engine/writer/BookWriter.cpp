@@ -1,7 +1,7 @@
 #include "writer/BookWriter.h"
 
 #include "Error.h"
-#include "cells/CellTexts.h"
+#include "sheet/CellTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +148,7 @@ void SheetWriter::write(int row, int column, const CellValue& value, Style textS
 
 void SheetWriter::writeDate(int row, int column, const CellValue& value) {
     const bool withTime = value.kind == CellValue::Kind::DateTime;
-    const double serial = cells::serialOf(value.date, withTime ? value.time : QTime(0, 0), false);
+    const double serial = sheet::serialOf(value.date, withTime ? value.time : QTime(0, 0), false);
     if (serial < 0) { // before the spreadsheet's first day: as its text
         writeText(row, column, value.date.toString(QStringLiteral("dd.MM.yyyy")));
         return;
