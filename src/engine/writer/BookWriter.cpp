@@ -66,7 +66,12 @@ BookWriter::BookWriter(const QString& path) : parts_(std::make_unique<Parts>()) 
     if (!parts_->temporary.open())
         fail(parts_->temporary.errorString());
     parts_->temporary.close();
-    parts_->book = workbook_new(QFile::encodeName(parts_->temporary.fileName()).constData());
+    // Each row goes to disk once the next one begins: a workbook of many rows costs no memory
+    // for its cells. The rows are written in order.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    parts_->book =
+        workbook_new_opt(QFile::encodeName(parts_->temporary.fileName()).constData(), &options);
     if (!parts_->book)
         fail(QStringLiteral("Çalışma kitabı başlatılamadı."));
     auto& formats = parts_->formats;

@@ -23,7 +23,8 @@ enum class Style {
 
 class BookWriter;
 
-// One sheet of a workbook being written. Rows and columns count from 1.
+// One sheet of a workbook being written. Rows and columns count from 1; rows are written in
+// order, as a row's cells go to disk once a later row is begun.
 class SheetWriter {
 public:
     // The column's width in characters, and how cells typed into it later are shown.
