@@ -76,6 +76,11 @@ QString rowText(int rowNumber, const QString& text) {
     return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
 }
 
+QString interruptionLead(const Interruption& interruption) {
+    return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
+                                : QStringLiteral("Aktarım yarıda kaldı");
+}
+
 QString failureLine(int failureNumber, const QString& key) {
     return QString::number(failureNumber) + QStringLiteral("-->") + key;
 }
@@ -260,8 +265,7 @@ private:
         const Interruption& interruption = *outcome_.interruption;
         const int firstInDoubt = interruption.uncertainRow > 0 ? interruption.firstUncertain()
                                                                : interruption.firstRowNotWritten;
-        const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                                  : QStringLiteral("Aktarım yarıda kaldı");
+        const QString lead = interruptionLead(interruption);
         std::vector<FailedRow> unwritten;
         for (int number = firstInDoubt; number < endRow; ++number) {
             if (failedAlready(number))
@@ -337,8 +341,7 @@ void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows fail
 } // namespace
 
 QString interruptionLine(const Interruption& interruption) {
-    const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                              : QStringLiteral("Aktarım yarıda kaldı");
+    const QString lead = interruptionLead(interruption);
     QString doubt;
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         doubt = QStringLiteral("satır %1 (%2) ile satır %3 (%4) arası yazılmış da olabilir; ")
@@ -361,8 +364,7 @@ QString interruptionMessage(const Interruption& interruption) {
         text.chop(1);
     if (!text.isEmpty())
         text += QStringLiteral(". ");
-    text += interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                 : QStringLiteral("Aktarım yarıda kaldı");
+    text += interruptionLead(interruption);
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         text += QStringLiteral(": %1. satırdan (%2) %3. satıra (%4) kadar olan kayıtlar hep "
                                "birlikte yazılmış da olabilir, yazılmamış da; veritabanında "
