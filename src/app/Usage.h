@@ -49,6 +49,7 @@ const std::vector<Example>& examples();
 // Paragraphs of the manual page only.
 QStringList description();
 QStringList workbooks();
+QStringList writtenWorkbooks(); // the template and the failures workbook
 QStringList output();
 
 QStringList kindNames();          // the names --kind takes

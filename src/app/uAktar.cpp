@@ -10,6 +10,7 @@
 #include "TurkishMarks.h"
 #include "Usage.h"
 #include "WindowThread.h"
+#include "run/LayoutMatch.h"
 #include "run/Transfer.h"
 #include "uFormat.h"
 #include "uSonuc.h"
@@ -297,6 +298,12 @@ void TfAktar::transfer(const QString& workbook) {
     };
     const Login login = typedLogin(databaseList_->currentText());
     const ImportKind& kind = chosenKind();
+    services.knownKinds = &importKinds();
+    services.goOnDespiteLayout = [this, &kind](const ImportKind& likely) {
+        bool go = false;
+        runOnThreadOfAndWait(this, [&] { go = confirm(this, layoutQuestion(kind, likely)); });
+        return go;
+    };
     const WhileRunning runs(*this);
     showConnecting();
     try {

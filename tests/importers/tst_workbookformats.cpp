@@ -44,7 +44,7 @@ QList<Cell> dataRow(int keyColumn, const Cell& key, int i) {
     return row;
 }
 
-Rows sheet(int keyColumn) {
+Rows sheetKeyedBy(int keyColumn) {
     Rows rows{QList<Cell>(12, Cell::text(QStringLiteral("Başlık")))};
     const QList<Cell> keys{
         Cell::text(QStringLiteral("K-ĞÜŞ")),     Cell::number(1001),
@@ -111,7 +111,7 @@ void TestWorkbookFormats::initTestCase() {
     for (const KindCase& kind : Kinds)
         for (const QString format : {"xls", "xlsx", "ods"}) {
             const QString name = kind.kind + QLatin1Char('.') + format;
-            const QString path = writeWorkbook(sheet(kind.keyColumn), dir_.path(), name);
+            const QString path = writeWorkbook(sheetKeyedBy(kind.keyColumn), dir_.path(), name);
             QVERIFY(!path.isEmpty());
             workbooks_.insert(name, path);
         }

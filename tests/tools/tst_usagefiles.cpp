@@ -86,6 +86,9 @@ private slots:
             << QStringList{"--d"} << QStringList{"--database", "--deneme", "--dry-run"};
         QTest::newRow("the kinds")
             << QStringList{"--kind", ""} << QStringList{"arac", "cari", "fiyat", "iscilik", "stok"};
+        QTest::newRow("the kinds of a template")
+            << QStringList{"--sablon", ""}
+            << QStringList{"arac", "cari", "fiyat", "iscilik", "stok"};
         QTest::newRow("a kind by its start")
             << QStringList{"--server", "sqlite:x", "--kind", "s"} << QStringList{"stok"};
         QTest::newRow("no guess at a server") << QStringList{"--server", ""} << QStringList{};
