@@ -5,6 +5,7 @@
 #include "container/GsfSupport.h"
 #include "container/ZipArchive.h"
 #include "crypto/EncryptedPackage.h"
+#include "csv/TextFile.h"
 #include "ods/OdsFile.h"
 #include "workbook/FileKind.h"
 #include "xls/ReadFailure.h"
@@ -61,8 +62,6 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     switch (kind) {
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
-    case FileKind::Text:
-        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
     default: throw ReadFailure{Reason::NotWorkbook, {}};
     }
 }
@@ -81,7 +80,17 @@ Workbook readPackage(QByteArrayView bytes) {
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
+// A name that says the file is text, so that a file that is not is refused as a text file.
+bool hasTextName(const QString& fileName) {
+    for (const char* suffix : {".csv", ".txt", ".tsv", ".tab"})
+        if (fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+Workbook readBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                   const Regional& regional) {
+    const QString sheetName = QFileInfo(fileName).completeBaseName();
     const FileKind kind = fileKind(bytes);
     switch (kind) {
     case FileKind::CompoundDocument:
@@ -90,7 +99,12 @@ Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString
         return xls::readXlsFile(bytes, sheetName, password);
     case FileKind::BiffStream: return xls::readXlsFile(bytes, sheetName, password);
     case FileKind::Zip: return readPackage(bytes);
-    default: throwNotWorkbook(kind);
+    case FileKind::Text: return csv::readTextFile(bytes, sheetName, regional);
+    default:
+        // a UTF-16 text, or one a binary byte in its head keeps from being taken for text
+        if (kind == FileKind::Unknown && (csv::looksLikeText(bytes) || hasTextName(fileName)))
+            return csv::readTextFile(bytes, sheetName, regional);
+        throwNotWorkbook(kind);
     }
 }
 
@@ -109,12 +123,12 @@ void checkSize(qint64 size, const QString& fileName) {
 
 } // namespace
 
-Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
-                             const QString& password) {
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                             const Regional& regional) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
     try {
-        return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
+        return readBytes(bytes, fileName, password, regional);
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),
@@ -145,7 +159,7 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -163,8 +177,8 @@ Workbook Workbook::open(const QString& path, const QString& password) {
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password);
-    return fromBytes(file.readAll(), shown, password);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, regional);
+    return fromBytes(file.readAll(), shown, password, regional);
 }
 
 } // namespace garvina

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellValue.h"
+#include "Regional.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,15 +42,18 @@ class Workbook {
 public:
     // Reads the workbook at path, whatever its name says, by what it holds: .xls (BIFF5 and
     // BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4 files), Office Open XML (.xlsx,
-    // .xlsm, .xltx, .xltm; encrypted ones too) and OpenDocument (.ods). The file is mapped, not
-    // read into memory, and a file no workbook could be is refused before it is read. Throws
-    // WorkbookError, naming the file, when the file is missing, not a workbook, too large,
-    // damaged or has no worksheet; WorkbookPasswordError where the password (empty: none
-    // given) does not open it.
-    static Workbook open(const QString& path, const QString& password = {});
+    // .xlsm, .xltx, .xltm; encrypted ones too), OpenDocument (.ods) and text (CSV and tab-
+    // separated, its fields typed by the regional settings as the spreadsheet program types
+    // them). The file is mapped, not read into memory, and a file no workbook could be is
+    // refused before it is read. Throws WorkbookError, naming the file, when the file is
+    // missing, not a workbook, too large, damaged or has no worksheet; WorkbookPasswordError
+    // where the password (empty: none given) does not open it.
+    static Workbook open(const QString& path, const QString& password = {},
+                         const Regional& regional = Regional::system());
     // Reads a workbook held in memory; fileName is the name its errors give.
     static Workbook fromBytes(QByteArrayView bytes, const QString& fileName,
-                              const QString& password = {});
+                              const QString& password = {},
+                              const Regional& regional = Regional::system());
 
     // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
     const Worksheet& firstWorksheet() const { return first_; }
