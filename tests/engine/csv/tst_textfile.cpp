@@ -22,6 +22,10 @@ QStringList lines(const QByteArray& bytes, const QString& locale = QStringLitera
     return sheetLines(read(bytes, locale).firstWorksheet());
 }
 
+void addRecordRows();
+void addEncodingRows();
+void addSeparatorRows();
+
 QByteArray utf16(const QString& text, bool bigEndian = false) {
     QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
     for (const QChar c : text) {
@@ -40,12 +44,8 @@ class TestTextFile : public QObject {
 private slots:
     void fieldTypes_data();
     void fieldTypes();
-    void records_data();
-    void records();
-    void encodings_data();
-    void encodings();
-    void separators_data();
-    void separators();
+    void sheets_data();
+    void sheets();
     void refusals_data();
     void refusals();
     void sheetIsNamedAfterTheFile();
@@ -119,10 +119,23 @@ void TestTextFile::fieldTypes() {
              QStringList({"A1 text A", "B1 " + expected}));
 }
 
-void TestTextFile::records_data() {
+void TestTextFile::sheets_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
+    addRecordRows();
+    addEncodingRows();
+    addSeparatorRows();
+}
 
+void TestTextFile::sheets() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(bytes), expected);
+}
+
+namespace {
+
+void addRecordRows() {
     QTest::newRow("quoted separator, quote and line break")
         << QByteArray("a;\"b;c\";\"say \"\"hi\"\"\";\"one\r\ntwo\"\r\nx;y;z;w\r\n")
         << QStringList{"A1 text a", "B1 text b;c", "C1 text say \"hi\"", "D1 text one\\ntwo",
@@ -160,17 +173,9 @@ void TestTextFile::records_data() {
     QTest::newRow("shorter line further down") << ragged << raggedLines;
 }
 
-void TestTextFile::records() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, expected);
-    QCOMPARE(lines(bytes), expected);
-}
-
-void TestTextFile::encodings_data() {
-    QTest::addColumn<QByteArray>("bytes");
+void addEncodingRows() {
     const QString text = QStringLiteral("Şişli\tİĞÜ\r\nçğı\t12,5\r\n");
     const QStringList expected{"A1 text Şişli", "B1 text İĞÜ", "A2 text çğı", "B2 number 12.5"};
-    QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("Windows-1254") << QByteArray(
                                          "\xDE\x69\xFEli;\xDD\xD0\xDC\r\n\xE7\xF0\xFD;12,5\r\n")
@@ -188,15 +193,7 @@ void TestTextFile::encodings_data() {
         << QByteArray("\xDE\xB0;\xE7\xF0\xFD\xFE\r\n") << QStringList{"A1 text Ş°", "B1 text çğış"};
 }
 
-void TestTextFile::encodings() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, expected);
-    QCOMPARE(lines(bytes), expected);
-}
-
-void TestTextFile::separators_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("expected");
+void addSeparatorRows() {
     QTest::newRow("semicolons with decimal commas")
         << QByteArray("Kod;Fiyat\r\nA;12,5\r\nB;1.250,75\r\n")
         << QStringList{"A1 text Kod",    "B1 text Fiyat", "A2 text A",
@@ -217,11 +214,7 @@ void TestTextFile::separators_data() {
         << QStringList{"A1 text a", "B1 text b,c", "A2 number 1", "B2 number 2.3"};
 }
 
-void TestTextFile::separators() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, expected);
-    QCOMPARE(lines(bytes), expected);
-}
+} // namespace
 
 void TestTextFile::refusals_data() {
     QTest::addColumn<QByteArray>("bytes");
