@@ -11,6 +11,7 @@
 #include "xls/ReadFailure.h"
 #include "xls/SheetData.h"
 #include "xls/XlsFile.h"
+#include "xlsb/XlsbFile.h"
 #include "xlsx/XlsxFile.h"
 
 #include <QDir>
@@ -73,8 +74,7 @@ Workbook readPackage(QByteArrayView bytes) {
         return ods::readOdsFile(zip);
     switch (xlsx::packageKind(zip)) {
     case xlsx::PackageKind::Workbook: return xlsx::readXlsxFile(zip);
-    case xlsx::PackageKind::BinaryWorkbook:
-        throw ReadFailure{Reason::Unsupported, QStringLiteral("ikili .xlsb çalışma kitabı")};
+    case xlsx::PackageKind::BinaryWorkbook: return xlsb::readXlsbFile(zip, xlsx::workbookPath(zip));
     case xlsx::PackageKind::None: break;
     }
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};

@@ -16,7 +16,8 @@ namespace {
 using container::ZipArchive;
 using xls::ReadFailure;
 
-// The workbook part, as the package's relationships name it; empty where there is none.
+} // namespace
+
 QString workbookPath(const ZipArchive& zip) {
     const QList<Relationship> relationships = readRelationships(zip, {});
     for (const Relationship& r : relationships)
@@ -28,6 +29,8 @@ QString workbookPath(const ZipArchive& zip) {
             return path;
     return {};
 }
+
+namespace {
 
 // The sheets whose cells .xls would read as a worksheet: worksheets, macro sheets and dialog
 // sheets, not chart sheets.

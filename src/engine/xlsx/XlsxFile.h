@@ -11,6 +11,9 @@ enum class PackageKind {
     None,           // no Office Open XML workbook
 };
 
+// The workbook part, as the package's relationships name it; empty where there is none.
+QString workbookPath(const container::ZipArchive& zip);
+
 // What the package's own relationships say it holds.
 PackageKind packageKind(const container::ZipArchive& zip);
 

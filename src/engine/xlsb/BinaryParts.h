@@ -1,0 +1,32 @@
+#pragma once
+
+#include "container/ZipArchive.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace garvina::xlsb {
+
+struct SheetEntry {
+    QString name;
+    QString relationshipId;
+};
+
+// What the workbook part says: its sheets in the workbook's own order, hidden ones included,
+// and the date system.
+struct WorkbookPart {
+    QList<SheetEntry> sheets;
+    bool dates1904 = false;
+};
+
+// Each throws xls::ReadFailure (damaged) and FileRefusal.
+WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
+// Per cell format, whether its number format shows a date or a time, by the rules of .xls;
+// empty where there is no styles part.
+std::vector<bool> readDateStyles(const container::ZipArchive& zip, const QString& path);
+// The shared strings, their formatting and phonetic runs left out.
+QList<QString> readSharedStrings(const container::ZipArchive& zip, const QString& path);
+
+} // namespace garvina::xlsb
