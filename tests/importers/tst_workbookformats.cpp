@@ -1,4 +1,4 @@
-// Each import kind reads the same sheet from .xlsx, .ods and the text exports as from .xls:
+// Each import kind reads the same sheet from .xlsx, .ods, .xlsb and the text exports as from .xls:
 // the same rows written, the same failure lines and count, on every test database. The sheets
 // hold what differs between the formats' files: numbers stored as text, dates and times, empty
 // and error cells, formula results and Turkish letters. A text file that cannot be read writes
@@ -33,6 +33,7 @@ struct Format {
 const QList<Format> Formats = {
     {"xlsx", ".xlsx", {}},
     {"ods", ".ods", {}},
+    {"xlsb", ".xlsb", {}},
     {"csv noktali-virgul", "-noktali.csv", "noktali-virgul"},
     {"csv utf-8", "-utf8.csv", "csv-utf8"},
     {"unicode metin", "-unicode.txt", "unicode-metin"},
