@@ -1,7 +1,7 @@
 #include "FieldTypes.h"
 
 #include "CellValue.h"
-#include "cells/CellTexts.h"
+#include "sheet/CellTexts.h"
 
 #include <QDate>
 #include <QTime>
@@ -159,7 +159,7 @@ std::optional<double> momentOf(QStringView text, const Regional& regional) {
     Cursor cursor(text);
     if (text.size() <= 8 && text.contains(u':')) {
         const std::optional<QTime> time = timeOf(cursor);
-        return time ? std::optional(cells::serialOf(QDate(1899, 12, 30), *time, false))
+        return time ? std::optional(sheet::serialOf(QDate(1899, 12, 30), *time, false))
                     : std::nullopt;
     }
     const std::optional<QDate> date = dateOf(cursor, regional);
@@ -172,7 +172,7 @@ std::optional<double> momentOf(QStringView text, const Regional& regional) {
             return std::nullopt;
         time = *given;
     }
-    return cells::serialOf(*date, time, false);
+    return sheet::serialOf(*date, time, false);
 }
 
 struct ErrorName {

@@ -4,8 +4,9 @@
 #include "RecordScanner.h"
 #include "Separator.h"
 #include "TextEncoding.h"
-#include "cells/CellSink.h"
-#include "container/FileRefusal.h"
+#include "sheet/CellSink.h"
+#include "sheet/FileKind.h"
+#include "sheet/FileRefusal.h"
 
 #include <QtEndian>
 
@@ -15,15 +16,14 @@ namespace garvina::csv {
 
 namespace {
 
-using cells::CellSink;
+using sheet::CellSink;
 
 constexpr qsizetype MaxCellCharacters = 32767;
-constexpr qsizetype SniffSize = 4096;
 constexpr char16_t EndOfFile = 0x1A; // what old DOS programs put at the end of a text
 
 QString number(qint64 n) { return QLocale(QLocale::Turkish).toString(n); }
 
-[[noreturn]] void refuse(const QString& reason) { throw FileRefusal{reason}; }
+[[noreturn]] void refuse(const QString& reason) { throw sheet::FileRefusal{reason}; }
 
 [[noreturn]] void refuseFault(const Fault& fault, qint64 line, Encoding encoding) {
     if (fault.kind == Fault::Binary)
@@ -164,18 +164,29 @@ void checkText(Text text, Encoding encoding) {
         refuseFault(*fault, lineAt(text, fault->offset), encoding);
 }
 
-} // namespace
-
-bool looksLikeText(QByteArrayView bytes) {
-    const QByteArrayView head = bytes.first(std::min(bytes.size(), SniffSize));
-    if (detectEncoding(head).textStart > 0)
-        return true;
-    return !head.isEmpty() && std::none_of(head.begin(), head.end(), [](char c) {
-        return isControlCharacter(uchar(c)) && c != char(EndOfFile);
-    });
+// Markup is not taken for text: HTML and XML saved under a spreadsheet's name are refused as
+// what they are.
+bool recognises(QByteArrayView bytes) {
+    switch (sheet::fileKind(bytes)) {
+    case sheet::FileKind::Text: return true;
+    case sheet::FileKind::Unknown: {
+        const Encoding encoding =
+            detectEncoding(bytes.first(std::min<qsizetype>(bytes.size(), 2))).encoding;
+        return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
+    }
+    default: return false;
+    }
 }
 
-Workbook readTextFile(QByteArrayView bytes, const QString& sheetName, const Regional& regional) {
+bool claimsName(const QString& fileName) {
+    for (const char* suffix : {".csv", ".txt", ".tsv", ".tab"})
+        if (fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+sheet::FirstSheet read(QByteArrayView bytes, const sheet::ReadRequest& request) {
+    const Regional& regional = request.regional;
     const TextEncoding encoding = detectEncoding(bytes);
     CellSink sink;
     if (encoding.encoding == Encoding::Utf16LE || encoding.encoding == Encoding::Utf16BE) {
@@ -188,7 +199,11 @@ Workbook readTextFile(QByteArrayView bytes, const QString& sheetName, const Regi
         checkText(text, encoding.encoding);
         readRecords(text, encoding.encoding, regional, sink);
     }
-    return assembleWorkbook(sink.finish(sheetName, false), {sheetName});
+    return {sink.finish(request.sheetName, false), {request.sheetName}};
 }
+
+} // namespace
+
+const sheet::Format format{recognises, read, claimsName};
 
 } // namespace garvina::csv

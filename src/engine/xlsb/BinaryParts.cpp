@@ -2,7 +2,7 @@
 
 #include "RecordFields.h"
 #include "RecordTypes.h"
-#include "xls/NumberFormats.h"
+#include "sheet/NumberFormats.h"
 
 namespace garvina::xlsb {
 
@@ -45,7 +45,7 @@ WorkbookPart readWorkbookPart(const ZipArchive& zip, const QString& path) {
 std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& path) {
     if (path.isEmpty() || !zip.contains(path))
         return {};
-    xls::FormatTable formats(xls::BiffVersion::Biff8);
+    sheet::FormatTable formats{{}};
     bool inCellFormats = false;
     forEachRecord(zip, path, [&](const Record& record, RecordFields& fields) {
         switch (record.type) {

@@ -21,7 +21,7 @@ struct WorkbookPart {
     bool dates1904 = false;
 };
 
-// Each throws xls::ReadFailure (damaged) and FileRefusal.
+// Each throws sheet::ReadFailure (damaged) and FileRefusal.
 WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
 // Per cell format, whether its number format shows a date or a time, by the rules of .xls;
 // empty where there is no styles part.

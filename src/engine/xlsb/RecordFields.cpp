@@ -1,6 +1,6 @@
 #include "RecordFields.h"
 
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <QLocale>
 #include <QtEndian>
@@ -15,9 +15,9 @@ constexpr quint32 MaxCharacters = 32767; // of a cell, and so of any text of the
 
 const uchar* RecordFields::take(qsizetype count) {
     if (count < 0 || count > remaining())
-        xls::throwDamaged(QStringLiteral("içindeki '%1' okunamıyor: bir kaydı, içinde olması "
-                                         "gereken bilgiden kısa")
-                              .arg(stream_.partName()));
+        sheet::throwDamaged(QStringLiteral("içindeki '%1' okunamıyor: bir kaydı, içinde olması "
+                                           "gereken bilgiden kısa")
+                                .arg(stream_.partName()));
     const auto* at = reinterpret_cast<const uchar*>(body_.data()) + position_;
     position_ += count;
     return at;
@@ -37,7 +37,7 @@ double RecordFields::f64() {
 QString RecordFields::wideString() {
     const quint32 characters = u32();
     if (characters > MaxCharacters)
-        xls::throwDamaged(
+        sheet::throwDamaged(
             QStringLiteral("içindeki '%1' okunamıyor: bir metni %2 karakterden uzun")
                 .arg(stream_.partName(), QLocale(QLocale::Turkish).toString(MaxCharacters)));
     const uchar* units = take(qsizetype(characters) * 2);

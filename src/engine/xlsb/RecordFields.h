@@ -6,7 +6,7 @@
 
 namespace garvina::xlsb {
 
-// The fields of a record's body, in order. Each throws xls::ReadFailure (damaged) where the
+// The fields of a record's body, in order. Each throws sheet::ReadFailure (damaged) where the
 // body is shorter than the field.
 class RecordFields {
 public:

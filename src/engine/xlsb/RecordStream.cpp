@@ -1,6 +1,6 @@
 #include "RecordStream.h"
 
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 namespace garvina::xlsb {
 
@@ -48,7 +48,7 @@ bool RecordStream::varint(int maxBytes, quint32& value) {
 }
 
 void RecordStream::cutOff() const {
-    xls::throwDamaged(
+    sheet::throwDamaged(
         QStringLiteral("içindeki '%1' okunamıyor: bir kaydı yarıda kesilmiş").arg(partName_));
 }
 

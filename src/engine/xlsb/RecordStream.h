@@ -20,7 +20,7 @@ class RecordStream {
 public:
     RecordStream(container::ByteSource& source, QString partName);
 
-    // The next record; false at the end of the part. Throws xls::ReadFailure (damaged) for a
+    // The next record; false at the end of the part. Throws sheet::ReadFailure (damaged) for a
     // record the part ends inside.
     bool next(Record& record);
     const QString& partName() const { return partName_; }

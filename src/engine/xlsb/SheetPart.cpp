@@ -2,13 +2,13 @@
 
 #include "RecordFields.h"
 #include "RecordTypes.h"
-#include "xls/CellReader.h"
+#include "sheet/RkNumber.h"
 
 namespace garvina::xlsb {
 
 namespace {
 
-using cells::CellSink;
+using sheet::CellSink;
 
 class SheetReader {
 public:
@@ -39,7 +39,7 @@ private:
         case BrtCellBlank:
         case BrtShortBlank: sink_.blank(row, column); break;
         case BrtCellRk:
-        case BrtShortRk: sink_.number(row, column, xls::rkNumber(fields.u32()), date); break;
+        case BrtShortRk: sink_.number(row, column, sheet::rkNumber(fields.u32()), date); break;
         case BrtCellReal:
         case BrtShortReal:
         case BrtFmlaNum: sink_.number(row, column, fields.f64(), date); break;

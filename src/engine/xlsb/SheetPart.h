@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells/CellSink.h"
 #include "container/ZipArchive.h"
+#include "sheet/CellSink.h"
 
 #include <vector>
 
@@ -9,8 +9,8 @@ namespace garvina::xlsb {
 
 // Reads the cells of the binary worksheet part at path into sink: numbers shown as dates where
 // their cell format (dateStyles) shows one, formulas as their stored results. Throws
-// xls::ReadFailure (damaged) and FileRefusal.
+// sheet::ReadFailure (damaged) and FileRefusal.
 void readSheetPart(const container::ZipArchive& zip, const QString& path,
-                   const std::vector<bool>& dateStyles, cells::CellSink& sink);
+                   const std::vector<bool>& dateStyles, sheet::CellSink& sink);
 
 } // namespace garvina::xlsb

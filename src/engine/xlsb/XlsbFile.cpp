@@ -2,8 +2,9 @@
 
 #include "BinaryParts.h"
 #include "SheetPart.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 #include "xlsx/Relationships.h"
+#include "xlsx/XlsxFile.h"
 
 #include <algorithm>
 
@@ -25,9 +26,12 @@ QString targetOfType(const QList<Relationship>& relationships, QStringView type)
     return found == relationships.cend() ? QString() : found->target;
 }
 
-} // namespace
+bool recognises(const ZipArchive& zip) {
+    return xlsx::workbookPath(zip).endsWith(QLatin1String(".bin"), Qt::CaseInsensitive);
+}
 
-Workbook readXlsbFile(const ZipArchive& zip, const QString& path) {
+sheet::FirstSheet read(const ZipArchive& zip, const sheet::ReadRequest&) {
+    const QString path = xlsx::workbookPath(zip);
     const WorkbookPart book = readWorkbookPart(zip, path);
     const QList<Relationship> relationships = xlsx::readRelationships(zip, path);
 
@@ -45,17 +49,21 @@ Workbook readXlsbFile(const ZipArchive& zip, const QString& path) {
         }
     }
     if (!first)
-        xls::throwFailure(xls::ReadFailure::Reason::NoSheets);
+        sheet::throwFailure(sheet::ReadFailure::Reason::NoSheets);
     if (!zip.contains(firstPart->target))
-        xls::throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde yok").arg(first->name));
+        sheet::throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde yok").arg(first->name));
 
     const std::vector<bool> dateStyles =
         readDateStyles(zip, targetOfType(relationships, u"styles"));
     const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
-    cells::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
+    sheet::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
                                                      : QList<QString>());
     readSheetPart(zip, firstPart->target, dateStyles, sink);
-    return assembleWorkbook(sink.finish(first->name, book.dates1904), names);
+    return {sink.finish(first->name, book.dates1904), names};
 }
+
+} // namespace
+
+const container::PackageFormat format{recognises, read};
 
 } // namespace garvina::xlsb

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "container/ZipArchive.h"
-#include "workbook/Workbook.h"
+#include "container/PackageFormat.h"
 
 namespace garvina::xlsb {
 
-// Reads the first sheet of a binary workbook (.xlsb), in the workbook's own sheet order,
-// hidden or not; a chart sheet is passed over, as in .xls. Throws xls::ReadFailure and
-// FileRefusal.
-Workbook readXlsbFile(const container::ZipArchive& zip, const QString& workbookPath);
+// A binary workbook (.xlsb): an Office Open XML package whose workbook part is binary. Its
+// first sheet in the workbook's own sheet order is read, hidden or not; a chart sheet is
+// passed over, as in .xls.
+extern const container::PackageFormat format;
 
 } // namespace garvina::xlsb
