@@ -28,22 +28,22 @@ void forEachRecord(const ZipArchive& zip, const QString& path, Read read,
 
 } // namespace
 
-WorkbookPart readWorkbookPart(const ZipArchive& zip, const QString& path) {
-    WorkbookPart part;
+package::WorkbookPart readWorkbookPart(const ZipArchive& zip, const QString& path) {
+    package::WorkbookPart part;
     forEachRecord(zip, path, [&](const Record& record, RecordFields& fields) {
         if (record.type == BrtWbProp) {
             part.dates1904 = fields.u32() & 0x1;
         } else if (record.type == BrtBundleSh) {
             fields.skip(8); // its state (hidden or not) and tab number
             const QString relationshipId = fields.nullableWideString();
-            part.sheets.append(SheetEntry{fields.wideString(), relationshipId});
+            part.sheets.append(package::SheetEntry{fields.wideString(), relationshipId});
         }
     });
     return part;
 }
 
 std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& path) {
-    if (path.isEmpty() || !zip.contains(path))
+    if (path.isEmpty())
         return {};
     sheet::FormatTable formats{{}};
     bool inCellFormats = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container/ZipArchive.h"
+#include "package/WorkbookPackage.h"
 
 #include <QList>
 #include <QString>
@@ -9,20 +10,8 @@
 
 namespace garvina::xlsb {
 
-struct SheetEntry {
-    QString name;
-    QString relationshipId;
-};
-
-// What the workbook part says: its sheets in the workbook's own order, hidden ones included,
-// and the date system.
-struct WorkbookPart {
-    QList<SheetEntry> sheets;
-    bool dates1904 = false;
-};
-
 // Each throws sheet::ReadFailure (damaged) and FileRefusal.
-WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
+package::WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
 // Per cell format, whether its number format shows a date or a time, by the rules of .xls;
 // empty where there is no styles part.
 std::vector<bool> readDateStyles(const container::ZipArchive& zip, const QString& path);

@@ -9,7 +9,4 @@ namespace garvina::xlsx {
 // hidden or not; a chart sheet is passed over, as in .xls.
 extern const container::PackageFormat format;
 
-// The workbook part, as the package's relationships name it; empty where there is none.
-QString workbookPath(const container::ZipArchive& zip);
-
 } // namespace garvina::xlsx
