@@ -77,7 +77,7 @@ bool tooManyDigits(const std::string& digits) {
     return significant != std::string::npos && digits.size() - significant > MaxSignificantDigits;
 }
 
-std::optional<double> numberOf(QStringView text, const Regional& regional) {
+std::optional<double> numberOf(QStringView text, const RegionalForms& forms) {
     double scale = 1;
     if (text.startsWith(u'%') || text.endsWith(u'%')) {
         text = text.startsWith(u'%') ? text.sliced(1) : text.chopped(1);
@@ -89,15 +89,13 @@ std::optional<double> numberOf(QStringView text, const Regional& regional) {
         c += '-';
     else
         cursor.take(u'+');
-    const QString groups = regional.locale().groupSeparator();
-    const QChar group = groups.size() == 1 ? groups.front() : QChar();
     std::string integer;
-    if (!integerPart(cursor, group, integer))
+    if (!integerPart(cursor, forms.group, integer))
         return std::nullopt;
     if (integer.size() > 1 && integer.front() == '0')
         return std::nullopt; // a code: its leading zeros are part of it
     std::string fraction;
-    if (cursor.take(regional.decimalSeparator()))
+    if (cursor.take(forms.decimal))
         cursor.digits(fraction);
     if (integer.empty() && fraction.empty())
         return std::nullopt;
@@ -135,9 +133,9 @@ std::optional<QTime> timeOf(Cursor& cursor) {
     return QTime(hour, minute, second);
 }
 
-std::optional<QDate> dateOf(Cursor& cursor, const Regional& regional) {
-    const QChar separator = regional.dateSeparator();
-    const Regional::DateOrder order = regional.dateOrder();
+std::optional<QDate> dateOf(Cursor& cursor, const RegionalForms& forms) {
+    const QChar separator = forms.dateSeparator;
+    const Regional::DateOrder order = forms.dateOrder;
     const bool yearFirst = order == Regional::DateOrder::YearMonthDay;
     const int n1 = cursor.number(yearFirst ? 4 : 2);
     const int n2 = cursor.take(separator) ? cursor.number(2) : -1;
@@ -155,14 +153,14 @@ std::optional<QDate> dateOf(Cursor& cursor, const Regional& regional) {
 }
 
 // A date with a four-digit year, a date and a time of day, or a time of day alone: its serial.
-std::optional<double> momentOf(QStringView text, const Regional& regional) {
+std::optional<double> momentOf(QStringView text, const RegionalForms& forms) {
     Cursor cursor(text);
     if (text.size() <= 8 && text.contains(u':')) {
         const std::optional<QTime> time = timeOf(cursor);
         return time ? std::optional(sheet::serialOf(QDate(1899, 12, 30), *time, false))
                     : std::nullopt;
     }
-    const std::optional<QDate> date = dateOf(cursor, regional);
+    const std::optional<QDate> date = dateOf(cursor, forms);
     if (!date || (!cursor.atEnd() && !cursor.take(u' ')))
         return std::nullopt;
     QTime time(0, 0);
@@ -191,9 +189,9 @@ constexpr std::array<ErrorName, 7> ErrorNames = {{
 
 // An error value as the spreadsheet shows it, in English ("#N/A") or, in Turkish regional
 // settings, in Turkish too ("#YOK").
-std::optional<quint8> errorOf(QStringView text, const Regional& regional) {
-    const bool turkish = regional.locale().language() == QLocale::Turkish;
-    const QString upper = turkish ? regional.toUpper(text.toString()) : QString();
+std::optional<quint8> errorOf(QStringView text, const RegionalForms& forms) {
+    const bool turkish = forms.regional.locale().language() == QLocale::Turkish;
+    const QString upper = turkish ? forms.regional.toUpper(text.toString()) : QString();
     for (const ErrorName& name : ErrorNames)
         if (text.compare(CellValue::fromError(name.code).errorText(), Qt::CaseInsensitive) == 0 ||
             (turkish && upper == QStringView(name.turkish)))
@@ -201,35 +199,52 @@ std::optional<quint8> errorOf(QStringView text, const Regional& regional) {
     return std::nullopt;
 }
 
+// A boolean as the spreadsheet shows it, in any case; the locale's upper-casing only where the
+// first letter may start one.
+std::optional<bool> booleanOf(QStringView text, const RegionalForms& forms) {
+    for (const bool value : {true, false}) {
+        const QString& name = forms.booleans[value];
+        if (text.size() == name.size() && text.front().toUpper() == name.front() &&
+            forms.regional.toUpper(text.toString()) == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-TypedField typeField(QStringView field, const Regional& regional) {
+RegionalForms::RegionalForms(const Regional& settings)
+    : regional(settings), decimal(settings.decimalSeparator()),
+      dateSeparator(settings.dateSeparator()),
+      dateOrder(settings.dateOrder()), booleans{settings.booleanName(false),
+                                                settings.booleanName(true)} {
+    const QString groups = settings.locale().groupSeparator();
+    group = groups.size() == 1 ? groups.front() : QChar();
+}
+
+TypedField typeField(QStringView field, const RegionalForms& forms) {
     const QStringView text = trimmedSpaces(field);
     TypedField typed;
     if (text.isEmpty())
         return typed;
     const QChar first = text.front();
     if (isDigit(first) || first == u'-' || first == u'+' || first == u'%' ||
-        first == regional.decimalSeparator()) {
-        if (const std::optional<double> number = numberOf(text, regional)) {
+        first == forms.decimal) {
+        if (const std::optional<double> number = numberOf(text, forms)) {
             typed.kind = TypedField::Number;
             typed.number = *number;
-        } else if (const std::optional<double> serial = momentOf(text, regional)) {
+        } else if (const std::optional<double> serial = momentOf(text, forms)) {
             typed.kind = TypedField::Date;
             typed.number = *serial;
         }
     } else if (first == u'#') {
-        if (const std::optional<quint8> code = errorOf(text, regional)) {
+        if (const std::optional<quint8> code = errorOf(text, forms)) {
             typed.kind = TypedField::Error;
             typed.errorCode = *code;
         }
-    } else if (text.size() <= 6) {
-        const QString upper = regional.toUpper(text.toString());
-        for (const bool value : {true, false})
-            if (upper == regional.booleanName(value)) {
-                typed.kind = TypedField::Boolean;
-                typed.boolean = value;
-            }
+    } else if (const std::optional<bool> value = booleanOf(text, forms)) {
+        typed.kind = TypedField::Boolean;
+        typed.boolean = *value;
     }
     return typed;
 }

@@ -101,8 +101,9 @@ QString unquoted(const QString& raw) {
     return text;
 }
 
-void addField(CellSink& sink, int row, int column, const QString& text, const Regional& regional) {
-    const TypedField typed = typeField(text, regional);
+void addField(CellSink& sink, int row, int column, const QString& text,
+              const RegionalForms& forms) {
+    const TypedField typed = typeField(text, forms);
     switch (typed.kind) {
     case TypedField::Number: sink.number(row, column, typed.number, false); break;
     case TypedField::Date: sink.number(row, column, typed.number, true); break;
@@ -116,7 +117,7 @@ void addField(CellSink& sink, int row, int column, const QString& text, const Re
 }
 
 template <class Text>
-void readRecords(Text text, Encoding encoding, const Regional& regional, CellSink& sink) {
+void readRecords(Text text, Encoding encoding, const RegionalForms& forms, CellSink& sink) {
     const auto found = findSeparator(text);
     if (const auto* refusal = std::get_if<NoConsistentSeparator>(&found))
         refuseSeparator(*refusal);
@@ -144,7 +145,7 @@ void readRecords(Text text, Encoding encoding, const Regional& regional, CellSin
                 refuse(QStringLiteral("okunamadı: %1. satırındaki bir alan %2 karakterden uzun; "
                                       "bir hücre en çok %2 karakter tutar")
                            .arg(number(line), number(MaxCellCharacters)));
-            addField(sink, row, column + 1, value, regional);
+            addField(sink, row, column + 1, value, forms);
         }
     }
     if (const std::optional<qint64> opened = scanner.openQuoteLine())
@@ -186,18 +187,18 @@ bool claimsName(const QString& fileName) {
 }
 
 sheet::FirstSheet read(QByteArrayView bytes, const sheet::ReadRequest& request) {
-    const Regional& regional = request.regional;
+    const RegionalForms forms(request.regional);
     const TextEncoding encoding = detectEncoding(bytes);
     CellSink sink;
     if (encoding.encoding == Encoding::Utf16LE || encoding.encoding == Encoding::Utf16BE) {
         const QString units = utf16Text(bytes.sliced(encoding.textStart), encoding.encoding);
         const QStringView text = withoutEndOfFile(QStringView(units));
         checkText(text, encoding.encoding);
-        readRecords(text, encoding.encoding, regional, sink);
+        readRecords(text, encoding.encoding, forms, sink);
     } else {
         const QByteArrayView text = withoutEndOfFile(bytes.sliced(encoding.textStart));
         checkText(text, encoding.encoding);
-        readRecords(text, encoding.encoding, regional, sink);
+        readRecords(text, encoding.encoding, forms, sink);
     }
     return {sink.finish(request.sheetName, false), {request.sheetName}};
 }
