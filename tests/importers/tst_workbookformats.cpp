@@ -1,10 +1,11 @@
 // Each import kind reads the same sheet from .xlsx, .ods, .xlsb and the text exports as from .xls:
 // the same rows written, the same failure lines and count, on every test database. The sheets
 // hold what differs between the formats' files: numbers stored as text, dates and times, empty
-// and error cells, formula results and Turkish letters. A text file that cannot be read writes
-// nothing.
+// and error cells, formula results and Turkish letters. A text file or an .xlsb that cannot be
+// read writes nothing.
 #include "ImportHarness.h"
 #include "ImportKinds.h"
+#include "XlsbRecords.h"
 
 #include "CellValue.h"
 #include "Error.h"
@@ -120,8 +121,8 @@ private slots:
     void initTestCase();
     void sameRowsAsXls_data();
     void sameRowsAsXls();
-    void refusedTextWritesNothing_data();
-    void refusedTextWritesNothing();
+    void refusedFileWritesNothing_data();
+    void refusedFileWritesNothing();
 
 private:
     RunRecord runFrom(const TestServer& server, const KindCase& kind, const QString& file);
@@ -192,8 +193,9 @@ void TestWorkbookFormats::sameRowsAsXls() {
                             .arg(f.suffix, describe(fromFormat), describe(fromXls))));
 }
 
-void TestWorkbookFormats::refusedTextWritesNothing_data() {
+void TestWorkbookFormats::refusedFileWritesNothing_data() {
     QTest::addColumn<TestServer>("server");
+    QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected"); // the end of the message
     // rows that would import, and the fault after them
@@ -209,17 +211,32 @@ void TestWorkbookFormats::refusedTextWritesNothing_data() {
         {"quote left open", rows + "C-3;\"\xDC\xE7\r\n",
          "4. satırında açılan tırnak dosyanın sonuna kadar kapanmıyor"},
     };
-    for (const TestServer& server : testServers())
+    using namespace garvina::test::xlsb;
+    QByteArray sheet;
+    for (quint32 r = 0; r < 3; ++r)
+        sheet += record(0x00, u32(r) + QByteArray(17, '\0')) +
+                 record(0x06, cell(0) + wide(QStringLiteral("C-%1").arg(r)));
+    sheet += record(0x05, cell(1) + u32(0)); // a number cut short
+    QFile damaged(writeZip(xlsbParts(sheet), dir_.path(), QStringLiteral("bozuk-kaynak.xlsb")));
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    const QByteArray xlsb = damaged.readAll();
+    for (const TestServer& server : testServers()) {
         for (const auto& [name, bytes, expected] : cases)
-            newServerRow(server, name) << bytes << expected;
+            newServerRow(server, name) << "bozuk.csv" << bytes << expected;
+        newServerRow(server, "damaged .xlsb")
+            << "bozuk.xlsb" << xlsb
+            << "bozuk: içindeki 'xl/worksheets/sheet1.bin' okunamıyor: bir kaydı, içinde olması "
+               "gereken bilgiden kısa";
+    }
 }
 
-void TestWorkbookFormats::refusedTextWritesNothing() {
+void TestWorkbookFormats::refusedFileWritesNothing() {
     QFETCH(TestServer, server);
+    QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     ImportHarness h(server);
-    const QString path = dir_.filePath(QStringLiteral("bozuk.csv"));
+    const QString path = dir_.filePath(fileName);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
