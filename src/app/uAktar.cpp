@@ -47,7 +47,7 @@ QLineEdit* textField(QWidget* parent, const QString& name, const QRect& geometry
 // The documented file type, its caption naming every workbook the program reads.
 QString workbookFilter() {
     QStringList patterns;
-    for (const QString& extension : usage::workbookExtensions())
+    for (const QString& extension : usage::workbookExtensions() + usage::textExtensions())
         patterns << QStringLiteral("*.") + extension;
     return QStringLiteral("Excel Dosyası (%1)|%2").arg(patterns.join(u' '), patterns.join(u';'));
 }
