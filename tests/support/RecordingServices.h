@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/FailedRows.h"
 #include "run/RunInterfaces.h"
 
 #include <QStringList>
@@ -22,7 +23,7 @@ public:
 class RecordingResult : public ResultList {
 public:
     explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
-    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(); }
+    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(), tally.clear(); }
     void addLine(const QString& line, const QString& reason) override {
         lines.append(line);
         reasons.append(reason);
@@ -30,6 +31,8 @@ public:
     void setHeader(const QString& value) override { header = value; }
     void addUnchangedRow(const QString& note) override { unchanged.append(note); }
     void setCount(int value) override { count = value; }
+    void setTally(const QString& value) override { tally = value; }
+    void setFailedRows(const FailedRows& rows) override { failedRows = rows; }
     void showModal() override {
         ++shown;
         if (progress_) {
@@ -43,6 +46,8 @@ public:
     QStringList unchanged;
     QString header;
     int count = -1;
+    QString tally;
+    FailedRows failedRows;
     int shown = 0;
     bool progressVisibleWhenShown = false;
     int progressWhenShown = -1;

@@ -6,7 +6,10 @@
 #include "db/RowWriter.h"
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
+#include "run/FailedRows.h"
+#include "run/LayoutMatch.h"
 #include "run/Statements.h"
+#include "run/Tally.h"
 #include "sheet/SheetRow.h"
 #include "workbook/SheetStream.h"
 
@@ -74,6 +77,11 @@ QString rowText(int rowNumber, const QString& text) {
     return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
 }
 
+QString interruptionLead(const Interruption& interruption) {
+    return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
+                                : QStringLiteral("Aktarım yarıda kaldı");
+}
+
 QString failureLine(int failureNumber, const QString& key) {
     return QString::number(failureNumber) + QStringLiteral("-->") + key;
 }
@@ -119,6 +127,7 @@ public:
                 }
                 if (!pass.isDataRow(*cells))
                     break;
+                reached_ = number + 1;
                 row(number, *cells);
             }
             if (!outcome_.interruption) {
@@ -135,9 +144,26 @@ public:
             writer_->abandon();
             throw;
         }
-        outcome_.dataRows = endRow.value_or(number) - 2;
+        outcome_.dataRows = endRow.value_or(reached_) - 2;
         settle();
+        accountForInterruption(endRow.value_or(reached_));
         return outcome_;
+    }
+
+    // The failed rows, and after an interruption the rows not written, in workbook order.
+    std::vector<FailedRow> takeFailedRows() { return std::move(failedRows_); }
+
+    // Where the failures workbook reads the sheet again, where it was not held: the rows of an
+    // interrupted run it did not reach are not written either.
+    std::optional<SheetSource> sourceToReadAgain(const QString& path) const {
+        if (sheet_.complete())
+            return std::nullopt;
+        SheetSource source{path, sheet_.password(), services_.regional, sheet_.stamp()};
+        if (outcome_.interruption) {
+            source.unwrittenFrom = reached_;
+            source.unwrittenReason = notWrittenReason(*outcome_.interruption);
+        }
+        return source;
     }
 
     // The database has decided on all units of a row: a refused statement step makes it a
@@ -154,7 +180,9 @@ public:
             const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
             services_.result.addLine(failureLine(outcome_.failed, key),
                                      rowText(number, step->reason));
+            failedRows_.push_back({number, step->reason});
         } else if (step->changed == 0 && kind_.unchangedNote) {
+            ++outcome_.unmatched;
             const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
             services_.result.addUnchangedRow(rowText(number, note));
         }
@@ -273,10 +301,47 @@ private:
         outcome_.transferred = services_.rehearsal ? writer_->written() : writer_->kept();
     }
 
+    // Every data row from the first that may not be in the database on, other than a failed
+    // one, is counted as in doubt or not written, and goes with the failed rows.
+    void accountForInterruption(int endRow) {
+        if (!outcome_.interruption)
+            return;
+        const Interruption& interruption = *outcome_.interruption;
+        const int firstInDoubt = interruption.uncertainRow > 0 ? interruption.firstUncertain()
+                                                               : interruption.firstRowNotWritten;
+        const QString inDoubtReason =
+            interruptionLead(interruption) + QStringLiteral("; bu satırın kaydı yazılmış da "
+                                                            "olabilir, yazılmamış da: "
+                                                            "veritabanında bakınız");
+        std::vector<FailedRow> unwritten;
+        for (int number = firstInDoubt; number < endRow; ++number) {
+            if (failedAlready(number))
+                continue;
+            const bool inDoubt = number < interruption.firstRowNotWritten;
+            ++(inDoubt ? outcome_.uncertain : outcome_.notWritten);
+            unwritten.push_back({number, inDoubt ? inDoubtReason : notWrittenReason(interruption)});
+        }
+        const auto middle =
+            failedRows_.insert(failedRows_.end(), unwritten.begin(), unwritten.end());
+        std::inplace_merge(failedRows_.begin(), middle, failedRows_.end(),
+                           [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
+    bool failedAlready(int number) const {
+        return std::binary_search(
+            failedRows_.begin(), failedRows_.end(), FailedRow{number, {}},
+            [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
+    static QString notWrittenReason(const Interruption& interruption) {
+        return interruptionLead(interruption) + QStringLiteral("; bu satır aktarılmadı");
+    }
+
     const ImportKind& kind_;
     SheetStream& sheet_;
     RunServices& services_;
     int maximum_ = 0; // the progress bar's
+    int reached_ = 2; // the row after the last data row taken
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     std::unique_ptr<RowWriter> writer_;
@@ -284,6 +349,7 @@ private:
     const DataRow* current_ = nullptr; // the row in hand
     std::deque<KeptRow> kept_;
     std::pair<int, QString> keyInFlight_;
+    std::vector<FailedRow> failedRows_; // in workbook order
     RunOutcome outcome_;
 };
 
@@ -292,8 +358,8 @@ std::unique_ptr<SheetStream> openSheet(const QString& path, const RunServices& s
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            auto sheet = std::make_unique<SheetStream>(path, password, services.sheetReadAhead,
-                                                       services.stopRequested);
+            auto sheet = std::make_unique<SheetStream>(
+                path, password, services.regional, services.sheetReadAhead, services.stopRequested);
             sheet->start();
             return sheet;
         } catch (const WorkbookPasswordError& e) {
@@ -307,17 +373,30 @@ std::unique_ptr<SheetStream> openSheet(const QString& path, const RunServices& s
     }
 }
 
-void handOver(const ImportKind& kind, const RunOutcome& outcome, RunServices& services) {
+// Whether the run goes on where row 1 looks like another kind's layout.
+bool layoutAccepted(const ImportKind& kind, SheetStream& sheet, RunServices& services) {
+    if (!services.knownKinds || !services.goOnDespiteLayout)
+        return true;
+    const sheet::SheetRow* headings = sheet.row(1);
+    if (!headings)
+        return true; // stopped: the run ends at its first row
+    const ImportKind* likely = likelierLayout(kind, *services.knownKinds, *headings);
+    return !likely || services.goOnDespiteLayout(*likely);
+}
+
+void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows failed,
+              RunServices& services) {
     services.result.setHeader(kind.listHeader);
     services.result.setCount(outcome.transferred);
+    services.result.setTally(tallyLine(outcome, bool(kind.unchangedNote)));
+    services.result.setFailedRows(failed);
     services.result.showModal();
 }
 
 } // namespace
 
 QString interruptionLine(const Interruption& interruption) {
-    const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                              : QStringLiteral("Aktarım yarıda kaldı");
+    const QString lead = interruptionLead(interruption);
     QString doubt;
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         doubt = QStringLiteral("satır %1 (%2) ile satır %3 (%4) arası yazılmış da olabilir; ")
@@ -340,8 +419,7 @@ QString interruptionMessage(const Interruption& interruption) {
         text.chop(1);
     if (!text.isEmpty())
         text += QStringLiteral(". ");
-    text += interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                 : QStringLiteral("Aktarım yarıda kaldı");
+    text += interruptionLead(interruption);
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         text += QStringLiteral(": %1. satırdan (%2) %3. satıra (%4) kadar olan kayıtlar hep "
                                "birlikte yazılmış da olabilir, yazılmamış da; veritabanında "
@@ -369,6 +447,11 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
                            problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
     const std::unique_ptr<SheetStream> sheet = openSheet(path, services);
+    if (!layoutAccepted(kind, *sheet, services)) {
+        RunOutcome declined;
+        declined.declined = true;
+        return declined;
+    }
 
     services.result.clearLines();
     // A sheet read whole is counted before the first row; one still being read, as it comes.
@@ -380,7 +463,14 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     services.progress.setPosition(0);
     services.progress.setVisible(true);
 
-    const RunOutcome outcome = Run(kind, *sheet, target, services).rows(maximum, endRow);
+    RunOutcome outcome;
+    FailedRows failed{&kind, sheet->complete() ? sheet->sheet() : Worksheet(), {}};
+    {
+        Run run(kind, *sheet, target, services);
+        outcome = run.rows(maximum, endRow);
+        failed.rows = run.takeFailedRows();
+        failed.source = run.sourceToReadAgain(path);
+    }
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
     if (!outcome.interruption) {
         const int full = outcome.dataRows + 1;
@@ -388,7 +478,7 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
             services.progress.setMaximum(full);
         services.progress.setPosition(full);
     }
-    handOver(kind, outcome, services);
+    handOver(kind, outcome, std::move(failed), services);
     if (outcome.interruption && !outcome.interruption->stopped)
         throw RunEndedEarly(outcome);
     return outcome;

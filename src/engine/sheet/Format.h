@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Regional.h"
 #include "SheetData.h"
 
 #include <QByteArrayView>
@@ -16,7 +17,8 @@ class RowReceiver;
 struct ReadRequest {
     // The name of the sheet of a file that holds one sheet and names none: the file's own.
     QString sheetName;
-    QString password; // opens a protected workbook; empty: none given
+    QString password;         // opens a protected workbook; empty: none given
+    const Regional& regional; // by which a text file's fields are typed
     // Where the first sheet's rows go as they are read, from a reader whose CellSink is made
     // from this request; nothing: the sheet is held.
     RowReceiver* rows = nullptr;
@@ -30,10 +32,12 @@ struct FirstSheet {
 
 // A format with a container of its own (.xls, text), as its reader offers it to the front
 // door. recognises looks at the bytes, never at the file's name; read throws ReadFailure and
-// FileRefusal.
+// FileRefusal. Where given, claimsName says which names promise a file of the format, so that
+// its reader says what is wrong with such a file that no format recognises.
 struct Format {
     bool (*recognises)(QByteArrayView file);
     FirstSheet (*read)(QByteArrayView file, const ReadRequest& request);
+    bool (*claimsName)(const QString& fileName) = nullptr;
 };
 
 } // namespace garvina::sheet

@@ -87,6 +87,27 @@ void SheetBuilder::setPendingText(const QString& text) {
     pendingText_.reset();
 }
 
+void SheetBuilder::addRow(const SheetRow& row) {
+    const int r = row.number() - 1;
+    for (const SheetRow::Cell& cell : row.cells_) {
+        const int column = cell.column - 1;
+        switch (CellValue::Kind(cell.kind)) {
+        case CellValue::Kind::Text: {
+            const QStringView text(row.chars_.data() + cell.text.begin,
+                                   qsizetype(cell.text.length));
+            add(r, column, Cell{0, 0, CellValue::Kind::Text, 0, data_.texts_.add(text)});
+            break;
+        }
+        case CellValue::Kind::Number: addNumber(r, column, 0, cell.number); break;
+        case CellValue::Kind::Date:
+        case CellValue::Kind::DateTime: addNumber(r, column, 1, cell.number); break;
+        case CellValue::Kind::Boolean: addBoolean(r, column, cell.code != 0); break;
+        case CellValue::Kind::Error: addError(r, column, cell.code); break;
+        case CellValue::Kind::Empty: break;
+        }
+    }
+}
+
 std::shared_ptr<const SheetData>
 SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates1904) {
     data_.name_ = std::move(name);

@@ -28,6 +28,8 @@ public:
     // A text cell whose text a later record gives; until then it is the empty text.
     void addPendingText(int row, int column);
     void setPendingText(const QString& text);
+    // The cells of a row as a sink hands them on, dates shown by format 1.
+    void addRow(const SheetRow& row);
 
     // xfIsDate: per XF index, whether its number format shows a date or time.
     std::shared_ptr<const SheetData> finish(QString name, const std::vector<bool>& xfIsDate,

@@ -18,6 +18,7 @@ public:
         : number_(number), dates1904_(dates1904) {}
 
     int number() const { return number_; }
+    bool dates1904() const { return dates1904_; }
     bool isEmpty() const { return cells_.empty(); }
     // Empty where the row has no cell in that column.
     CellValue value(int column) const;
@@ -39,6 +40,7 @@ public:
     void restart(int number, bool dates1904);
 
 private:
+    friend class SheetBuilder;
     struct Cell {
         quint16 column;
         quint8 kind; // CellValue::Kind

@@ -2,7 +2,7 @@
 
 #include "Error.h"
 #include "WorkbookFile.h"
-#include "sheet/SheetData.h"
+#include "sheet/SheetBuilder.h"
 
 #include <QFileInfo>
 
@@ -25,9 +25,9 @@ constexpr size_t MostReturned = 4 * BatchRows;
 
 } // namespace
 
-SheetStream::SheetStream(const QString& path, const QString& password, qint64 readAhead,
-                         const std::atomic_bool* stop)
-    : file_(std::make_unique<WorkbookFile>(path)), password_(password),
+SheetStream::SheetStream(const QString& path, const QString& password, const Regional& regional,
+                         qint64 readAhead, const std::atomic_bool* stop)
+    : file_(std::make_unique<WorkbookFile>(path)), password_(password), regional_(regional),
       readAhead_(std::max<qint64>(readAhead, 0)), stop_(stop) {
     reader_ = std::thread([this] { read(); });
 }
@@ -47,7 +47,7 @@ void SheetStream::read() {
     const QString& name = file_->shownName();
     try {
         const sheet::FirstSheet first = readFirstSheet(
-            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, this});
+            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, regional_, this});
         if (first.cells) {
             const std::lock_guard lock(mutex_);
             held_ = first.cells;
@@ -84,8 +84,8 @@ void SheetStream::readHeld() {
     batch_.clear();
     const QString& name = file_->shownName();
     try {
-        const sheet::FirstSheet first =
-            readFirstSheet(file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_});
+        const sheet::FirstSheet first = readFirstSheet(
+            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, regional_});
         const std::lock_guard lock(mutex_);
         held_ = first.cells;
     } catch (...) {
@@ -165,26 +165,34 @@ void SheetStream::rethrowFailure() {
 
 void SheetStream::start() {
     std::unique_lock lock(mutex_);
-    const bool done = waitFor(lock, [this] { return finished_ || heldBytes_ > readAhead_; });
-    if (done && finished_) {
+    changed_.wait(lock, [this] { return finished_ || heldBytes_ > readAhead_; });
+    if (finished_) {
         if (failure_)
             std::rethrow_exception(failure_);
         complete_ = true;
+        if (!held_)
+            holdRead();
         return;
     }
     handingOver_ = true;
 }
 
+// The rows read, in the cell store, as a reader that holds its sheet gives them.
+void SheetStream::holdRead() {
+    sheet::SheetBuilder builder({}, 0);
+    for (const sheet::SheetRow& row : ready_)
+        builder.addRow(row);
+    const bool dates1904 = !ready_.empty() && ready_.front().dates1904();
+    ready_.clear();
+    held_ = builder.finish({}, {false, true}, dates1904);
+}
+
+const FileStamp& SheetStream::stamp() const { return file_->stamp(); }
+
 const sheet::SheetRow* SheetStream::row(int number) {
     if (complete_) {
-        if (held_) {
-            current_ = held_->row(number);
-            return &current_;
-        }
-        const auto found =
-            std::lower_bound(ready_.begin(), ready_.end(), number,
-                             [](const sheet::SheetRow& row, int n) { return row.number() < n; });
-        return found != ready_.end() && found->number() == number ? &*found : &none_;
+        current_ = held_->row(number);
+        return &current_;
     }
     for (;;) {
         if (failed_)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Regional.h"
 #include "sheet/SheetRow.h"
+#include "workbook/Workbook.h"
 
 #include <QString>
 
@@ -16,9 +18,7 @@
 namespace garvina {
 
 class WorkbookFile;
-namespace sheet {
-class SheetData;
-} // namespace sheet
+struct FileStamp;
 
 // The first worksheet of a workbook for a run that takes its rows in order, read on a thread
 // of its own. The rows read are held until the whole sheet is read or they fill the
@@ -27,21 +27,27 @@ class SheetData;
 // come out of order before the read-ahead is full.
 class SheetStream final : private sheet::RowReceiver {
 public:
-    // Opens the workbook at path and starts reading it. readAhead: the bytes of rows held
-    // before any is handed over. stop, where set, ends each wait. Throws WorkbookError where
-    // the file cannot be had.
-    SheetStream(const QString& path, const QString& password, qint64 readAhead,
-                const std::atomic_bool* stop);
+    // Opens the workbook at path and starts reading it, a text file's fields typed by the
+    // regional settings. readAhead: the bytes of rows held before any is handed over. stop,
+    // where set, ends each wait. Throws WorkbookError where the file cannot be had.
+    SheetStream(const QString& path, const QString& password, const Regional& regional,
+                qint64 readAhead, const std::atomic_bool* stop);
     ~SheetStream() override;
     SheetStream(const SheetStream&) = delete;
     SheetStream& operator=(const SheetStream&) = delete;
 
-    // Waits until the whole sheet is read or the read-ahead is full (or a stop). Throws
-    // WorkbookError, WorkbookPasswordError, as Workbook::open, where reading failed before.
+    // Waits until the whole sheet is read or the read-ahead is full, as opening a workbook
+    // does, whatever a stop says. Throws WorkbookError, WorkbookPasswordError, as
+    // Workbook::open, where reading failed before.
     void start();
     // Whether start found the whole sheet read: rows may then be asked in any order, and no
     // failure can come any more.
     bool complete() const { return complete_; }
+    // The sheet read whole, where it is complete.
+    Worksheet sheet() const { return Worksheet(held_); }
+    // The password that opened it, and the file as it was when it was opened.
+    const QString& password() const { return password_; }
+    const FileStamp& stamp() const;
     // The cells of a row, none where it has none; valid until the next call. Once complete in
     // any order, else each row after the one asked before, waiting for the reader. Nothing
     // where a stop came while waiting. Throws WorkbookError where reading failed.
@@ -62,6 +68,7 @@ private:
 
     void read();
     void readHeld();
+    void holdRead();
     void take(sheet::SheetRow& row) override;
     void expectRows(int lastRow) override;
     void publish();
@@ -75,6 +82,7 @@ private:
 
     std::unique_ptr<WorkbookFile> file_;
     const QString password_;
+    const Regional regional_;
     const qint64 readAhead_;
     const std::atomic_bool* stop_;
 

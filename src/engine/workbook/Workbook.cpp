@@ -8,6 +8,8 @@ namespace garvina {
 
 Worksheet::Worksheet() = default;
 
+Worksheet::Worksheet(std::shared_ptr<const sheet::SheetData> data) : data_(std::move(data)) {}
+
 CellValue Worksheet::value(int row, int column) const {
     return data_ ? data_->value(row, column) : CellValue();
 }
@@ -15,6 +17,10 @@ CellValue Worksheet::value(int row, int column) const {
 QString Worksheet::name() const { return data_ ? data_->name() : QString(); }
 int Worksheet::lastRow() const { return data_ ? data_->lastRow() : 0; }
 int Worksheet::lastColumn() const { return data_ ? data_->lastColumn() : 0; }
+
+sheet::SheetRow Worksheet::row(int number) const {
+    return data_ ? data_->row(number) : sheet::SheetRow(number);
+}
 
 void Worksheet::forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const {
     if (data_)
@@ -25,15 +31,15 @@ Workbook::Workbook(sheet::FirstSheet read) : sheetNames_(std::move(read.sheetNam
     first_.data_ = std::move(read.cells);
 }
 
-Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
-                             const QString& password) {
-    return Workbook(
-        readFirstSheet(bytes, fileName, {QFileInfo(fileName).completeBaseName(), password}));
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                             const Regional& regional) {
+    return Workbook(readFirstSheet(bytes, fileName,
+                                   {QFileInfo(fileName).completeBaseName(), password, regional}));
 }
 
-Workbook Workbook::open(const QString& path, const QString& password) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional) {
     const WorkbookFile file(path);
-    return fromBytes(file.bytes(), file.shownName(), password);
+    return fromBytes(file.bytes(), file.shownName(), password, regional);
 }
 
 } // namespace garvina

@@ -38,8 +38,6 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     switch (kind) {
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
-    case FileKind::Text:
-        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
     default: throw ReadFailure{Reason::NotWorkbook, {}};
     }
 }
@@ -53,7 +51,8 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& re
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
+sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
+                            const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
         return readPackage(crypto::decryptPackage(bytes, request.password), request);
     for (const sheet::Format* format : fileFormats())
@@ -62,6 +61,9 @@ sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& requ
     const FileKind kind = sheet::fileKind(bytes);
     if (kind == FileKind::Zip)
         return readPackage(bytes, request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->claimsName && format->claimsName(fileName))
+            return format->read(bytes, request);
     throwNotWorkbook(kind);
 }
 
@@ -89,6 +91,13 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
+FileStamp FileStamp::of(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {info.size(), info.lastModified()};
+}
+
 WorkbookFile::WorkbookFile(const QString& path)
     : shown_(QDir::toNativeSeparators(path)), file_(path) {
     const QFileInfo info(path);
@@ -104,6 +113,7 @@ WorkbookFile::WorkbookFile(const QString& path)
                                                       : QStringLiteral("okuma izni yok")));
     const qint64 size = file_.size();
     checkSize(size, shown_);
+    stamp_ = {size, info.lastModified()};
     if (const uchar* mapped = file_.map(0, size)) {
         bytes_ = QByteArrayView(mapped, size);
     } else {
@@ -124,7 +134,7 @@ sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
     try {
-        return readBytes(bytes, request);
+        return readBytes(bytes, fileName, request);
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),

@@ -4,10 +4,19 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
 namespace garvina {
+
+// What tells that a file has changed: its size and when it was last written.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    static FileStamp of(const QString& path);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 // A workbook file mapped into memory, so that only the parts a reader looks at are ever read
 // from the disk, once the checks that need no reading have passed: it is there, it is a file,
@@ -18,6 +27,8 @@ public:
     QByteArrayView bytes() const { return bytes_; }
     // The name errors give: the path as the system writes it.
     const QString& shownName() const { return shown_; }
+    // The file as it was when it was opened.
+    const FileStamp& stamp() const { return stamp_; }
     // Lets go of the pages of the mapped file read so far: they are read again where they are
     // needed, so that a long read takes memory for the parts in hand only.
     void forgetPagesRead() const;
@@ -25,6 +36,7 @@ public:
 private:
     QString shown_;
     QFile file_;
+    FileStamp stamp_;
     QByteArray read_; // where the file cannot be mapped
     QByteArrayView bytes_;
 };

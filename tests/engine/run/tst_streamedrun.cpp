@@ -1,14 +1,18 @@
 // A run whose sheet is written as it is read gives what the run of the sheet read whole first
 // gives: the same failure lines, reasons, stock numbers and rows kept, the same progress at
-// the end. Damage found late ends it as an interruption whose count is the rows in the
-// database (the sheet read whole writes nothing); a stop ends it after the row in hand.
+// the end, the same failures workbook (read again from the file, refused once it changed). Damage
+// found late ends it as an interruption whose count is the rows in the database (the sheet read
+// whole writes nothing); a stop ends it after the row in hand.
 #include "ImportHarness.h"
 #include "ImportKinds.h"
+#include "OpenpyxlBook.h"
 #include "PackageFixture.h"
 
 #include "CellValue.h"
 #include "Error.h"
 #include "db/Database.h"
+#include "run/FailedRows.h"
+#include "run/LayoutWorkbooks.h"
 
 #include <QFile>
 #include <QTest>
@@ -215,6 +219,50 @@ private slots:
         QCOMPARE(outcome.transferred, 1000);
         QCOMPARE(h.count("FRT"), 1000);
         QCOMPARE(h.result.lines.last(), interruptionLine(*outcome.interruption));
+    }
+
+    // Refused rows, and after a stop every row not written, the failures workbook lists alike.
+    void failuresWorkbookAsReadWhole_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("stopAt");
+        for (const TestServer& server : testServers())
+            for (const QString format : {"xlsx", "ods"}) {
+                newServerRow(server, format + " complete") << format << 0;
+                newServerRow(server, format + " stopped") << format << 300;
+            }
+    }
+    void failuresWorkbookAsReadWhole() {
+        QFETCH(TestServer, server);
+        QFETCH(QString, format);
+        QFETCH(int, stopAt);
+        const QString book = writeWorkbook(labourRows(), dir_.path(), "failures." + format);
+        QVERIFY(!book.isEmpty());
+        QList<QList<QVariantList>> written;
+        for (const qint64 readAhead : {qint64(1) << 30, HandOverAtOnce}) {
+            Harness h(server);
+            h.watched.stopAt = stopAt;
+            h.runStreamed(kind("iscilik"), book, readAhead);
+            const QString path =
+                dir_.filePath(QStringLiteral("failed-%1-%2.xlsx").arg(format).arg(readAhead));
+            writeFailuresWorkbook(h.result.failedRows, path);
+            const auto sheets = readWithOpenpyxl(path);
+            QVERIFY(sheets && !sheets->isEmpty());
+            QList<QVariantList> rows;
+            for (int row = 1; row <= sheets->first().lastRow(); ++row)
+                rows.append(sheets->first().rowValues(row));
+            written.append(rows);
+            if (readAhead == HandOverAtOnce) {
+                QVERIFY(h.result.failedRows.source);
+                QFile file(book);
+                QVERIFY(file.open(QIODevice::Append) && file.write("\n") == 1);
+                file.close();
+                QVERIFY_THROWS_EXCEPTION(WorkbookError,
+                                         writeFailuresWorkbook(h.result.failedRows, path));
+            }
+        }
+        QVERIFY(written.first().size() > (stopAt > 0 ? 400 : 10));
+        QCOMPARE(written.last(), written.first());
     }
 
 private:

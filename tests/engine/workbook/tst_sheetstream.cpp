@@ -1,12 +1,13 @@
 // A sheet read row by row gives the cells the sheet read whole gives, whether it is held
-// whole first or handed over as it is read, in every format; rows out of order are put in
-// order while the sheet is still held, and refused once rows have gone to the run.
+// whole first or handed over as it is read, in every format (text files typed alike); rows out of
+// order are put in order while the sheet is still held, and refused once rows have gone to the run.
 #include "PackageFixture.h"
 #include "SheetLines.h"
 #include "XlsFixture.h"
 
 #include "CellValue.h"
 #include "Error.h"
+#include "Regional.h"
 #include "sheet/SheetRow.h"
 #include "workbook/SheetStream.h"
 #include "workbook/Workbook.h"
@@ -39,7 +40,7 @@ Rows mixedRows() {
                         Cell::error(i % 3 == 0 ? CellValue::ErrorNA : CellValue::ErrorDiv0),
                         Cell::formulaNumber(i * 0.5)};
         if (i % 7 == 0)
-            row.resize(3);
+            std::fill(row.begin() + 3, row.end(), Cell());
         rows.append(row);
     }
     return rows;
@@ -65,7 +66,7 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("dates1904");
         QTest::addColumn<qint64>("readAhead");
-        for (const char* name : {"book.xlsx", "book.ods", "book.xls"}) {
+        for (const char* name : {"book.xlsx", "book.ods", "book.xls", "book.xlsb", "book.csv"}) {
             QTest::addRow("%s held whole", name) << QString(name) << false << HoldWhole;
             QTest::addRow("%s handed over", name) << QString(name) << false << HandOverAtOnce;
         }
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const Worksheet whole = Workbook::open(path).firstWorksheet();
 
-        SheetStream sheet(path, {}, readAhead, nullptr);
+        SheetStream sheet(path, {}, Regional::system(), readAhead, nullptr);
         sheet.start();
         // a reader that holds its sheet gives it whole, whatever the read-ahead
         QCOMPARE(sheet.complete(), readAhead == HoldWhole || fileName.endsWith(".xls"));
@@ -108,7 +109,7 @@ private slots:
                          "<row r=\"1\"><c r=\"B1\"><v>1</v></c></row>")),
                      dir.path(), QStringLiteral("book.xlsx"));
         QVERIFY(!path.isEmpty());
-        SheetStream sheet(path, {}, readAhead, nullptr);
+        SheetStream sheet(path, {}, Regional::system(), readAhead, nullptr);
         sheet.start();
         if (readAhead == HoldWhole) {
             QVERIFY(sheet.complete());
@@ -138,23 +139,23 @@ private slots:
         }
         QVERIFY(!expected.isEmpty());
         try {
-            SheetStream sheet(path, {}, HandOverAtOnce, nullptr);
+            SheetStream sheet(path, {}, Regional::system(), HandOverAtOnce, nullptr);
             QFAIL("a missing file was opened");
         } catch (const WorkbookError& e) {
             QCOMPARE(e.message(), expected);
         }
-        QFile text(dir.filePath(QStringLiteral("metin.xlsx")));
-        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("Kod;Ad\n1;2\n") > 0);
-        text.close();
+        QFile page(dir.filePath(QStringLiteral("sayfa.xlsx")));
+        QVERIFY(page.open(QIODevice::WriteOnly) && page.write("<html><body>1</body></html>") > 0);
+        page.close();
         try {
-            Workbook::open(text.fileName());
+            Workbook::open(page.fileName());
         } catch (const WorkbookError& e) {
             expected = e.message();
         }
-        SheetStream sheet(text.fileName(), {}, HandOverAtOnce, nullptr);
+        SheetStream sheet(page.fileName(), {}, Regional::system(), HandOverAtOnce, nullptr);
         try {
             sheet.start();
-            QFAIL("a text file was read as a workbook");
+            QFAIL("a web page was read as a workbook");
         } catch (const WorkbookError& e) {
             QCOMPARE(e.message(), expected);
         }
