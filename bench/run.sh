@@ -5,7 +5,8 @@
 # beside sqlite3's .import of that file; then reading every cell of the same sheet as .xlsx and
 # .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
-# link, beside psql (bench/postgres.sh).
+# link, beside psql (bench/postgres.sh); before that, the largest sheet .xlsx and .ods hold
+# imported beside reading it only.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -155,6 +156,40 @@ if command -v orcus-xlsx > /dev/null; then
   row "orcus-xlsx, .xlsx" "$work/orcus-xlsx.time"
   measure "$work/orcus-ods.time" true orcus-ods -f none "$work/labour-$rows.ods"
   row "orcus-ods, .ods" "$work/orcus-ods.time"
+fi
+
+# The largest sheet .xlsx and .ods hold: headings and BENCH_BIG_ROWS (1,048,575) labour rows,
+# written by LibreOffice from CSV, imported into SQLite beside reading every cell only. The
+# import reads its rows as the reader gives them; reading only holds the sheet. Best of
+# BENCH_BIG_REPEAT runs (3); BENCH_BIG_ROWS=0 leaves them out.
+big=${BENCH_BIG_ROWS:-1048575}
+if [ "$big" -gt 0 ]; then
+  [ -f "$work/big-$big.csv" ] || /usr/bin/python3 "$here/labour_csv.py" "$big" > "$work/big-$big.csv"
+  for format in xlsx ods; do
+    if [ ! -f "$work/big-$big.$format" ]; then
+      echo "writing the $big-row $format workbook with LibreOffice (a minute or two) ..."
+      soffice "$profile" --headless --infilter="CSV:44,34,76,1" --convert-to "$format" \
+        --outdir "$work" "$work/big-$big.csv" > /dev/null 2>&1
+    fi
+  done
+  big_db() { fresh_database BIG; }
+  every=$repeat
+  repeat=${BENCH_BIG_REPEAT:-3}
+  echo
+  printf '%-52s %8s %10s\n' "$big labour rows into SQLite" "seconds" "peak MiB"
+  for format in xlsx ods; do
+    measure "$work/big-import-$format.time" big_db $garvina --database BIG "$work/big-$big.$format"
+    imported=$(sqlite3 "$work/BIG.sqlite" 'SELECT COUNT(*) FROM FRT')
+    measure "$work/big-read-$format.time" true "$build/bench/bench_read" "$work/big-$big.$format"
+    big_mib=$(awk -v b="$(stat -c %s "$work/big-$big.$format")" 'BEGIN { printf "%.1f", b / 1048576 }')
+    row "garvina import, .$format ($big_mib MiB, $imported rows)" "$work/big-import-$format.time"
+    row "garvina reading every cell only, .$format" "$work/big-read-$format.time"
+    read -r big_import_s big_import_kb < "$work/big-import-$format.time"
+    read -r big_read_s big_read_kb < "$work/big-read-$format.time"
+    awk -v i="$big_import_s" -v r="$big_read_s" -v f="$format" 'BEGIN {
+      if (r > 0) printf "garvina import / reading only, .%s: %.2f\n", f, i / r }'
+  done
+  repeat=$every
 fi
 
 "$here/postgres.sh" "$build" "$book" "$rows"
