@@ -50,6 +50,8 @@ public:
             startRow(a);
         else if (name == "sheetData")
             inSheetData_ = true;
+        else if (name == "dimension")
+            expectRows(a.value("ref"));
     }
 
     void endElement(std::string_view name) override {
@@ -76,6 +78,13 @@ public:
     }
 
 private:
+    // "A1:F1048576": the sheet's own word on its last row, a guess for a run's progress.
+    void expectRows(std::string_view range) {
+        const size_t colon = range.find(':');
+        if (const auto last = parseCellReference(range.substr(colon + 1)))
+            sink_.expectRows(last->row);
+    }
+
     void startRow(const xml::Attributes& a) {
         row_ = parseRowNumber(a.value("r")).value_or(row_ + 1);
         column_ = 0;

@@ -151,8 +151,12 @@ private slots:
         QCOMPARE(streamed.watched.maximum, whole.watched.maximum);
         QCOMPARE(streamed.result.progressWhenShown, whole.result.progressWhenShown);
         QVERIFY(!streamed.watched.beyondMaximum);
-        QVERIFY2(streamed.watched.firstMaximum < streamed.watched.maximum,
-                 "the run started before the sheet was read");
+        // a guess at first: the last row the sheet says it has, or the rows read so far
+        if (format == QLatin1String("xlsx"))
+            QCOMPARE(streamed.watched.firstMaximum, stock ? 601 : 703);
+        else
+            QVERIFY2(streamed.watched.firstMaximum < streamed.watched.maximum,
+                     "the run started before the sheet was read");
     }
 
     // The last row of a large sheet is damaged (bytes the test changes in the file).
