@@ -113,7 +113,7 @@ public:
     // Every data row, as the counting pass finds them, up to the end row or up to a stop or an
     // error that ends the run, with the rows written so far settled. maximum: the progress
     // bar's, a guess where the sheet is still being read; endRow: where the counting pass
-    // ended, if it ran before.
+    // ended, if it ran before the first row.
     RunOutcome rows(int maximum, std::optional<int> endRow) {
         maximum_ = maximum;
         CountingPass pass(kind_.keyColumn, kind_.keyWidth(), services_.regional);
@@ -125,8 +125,10 @@ public:
                     stopAt(number);
                     break;
                 }
-                if (!pass.isDataRow(*cells))
+                if (!pass.isDataRow(*cells)) {
+                    endRow = number;
                     break;
+                }
                 reached_ = number + 1;
                 row(number, *cells);
             }
@@ -144,6 +146,9 @@ public:
             writer_->abandon();
             throw;
         }
+        // a sheet still being read when the run ended is accounted for as far as it was read
+        if (!endRow && outcome_.interruption)
+            outcome_.unreadFrom = reached_;
         outcome_.dataRows = endRow.value_or(reached_) - 2;
         settle();
         accountForInterruption(endRow.value_or(reached_));
@@ -159,8 +164,8 @@ public:
         if (sheet_.complete())
             return std::nullopt;
         SheetSource source{path, sheet_.password(), services_.regional, sheet_.stamp()};
-        if (outcome_.interruption) {
-            source.unwrittenFrom = reached_;
+        if (outcome_.unreadFrom > 0) {
+            source.unwrittenFrom = outcome_.unreadFrom;
             source.unwrittenReason = notWrittenReason(*outcome_.interruption);
         }
         return source;

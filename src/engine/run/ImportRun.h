@@ -59,8 +59,9 @@ struct Interruption {
 
 struct RunOutcome {
     // the data rows of the sheet; of a run interrupted while its sheet was still being read,
-    // those before the row it stopped at
+    // those it read, and unreadFrom the first row it did not read (0: it read them all)
     int dataRows = 0;
+    int unreadFrom = 0;
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
     int unmatched = 0;   // of the rows transferred, those that changed no record

@@ -19,6 +19,8 @@ QString tallyLine(const RunOutcome& outcome, bool countsUnmatched) {
     if (outcome.notWritten > 0)
         line +=
             QStringLiteral(" (satır %1 ve sonrası)").arg(outcome.interruption->firstRowNotWritten);
+    if (outcome.unreadFrom > 0)
+        line += QStringLiteral("; okunmadan kalan: satır %1 ve sonrası").arg(outcome.unreadFrom);
     return line;
 }
 

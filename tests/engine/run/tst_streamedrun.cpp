@@ -223,6 +223,11 @@ private slots:
         QCOMPARE(outcome.transferred, 1000);
         QCOMPARE(h.count("FRT"), 1000);
         QCOMPARE(h.result.lines.last(), interruptionLine(*outcome.interruption));
+        // the rows it did not read are named, not counted
+        QCOMPARE(outcome.dataRows, 1000);
+        QCOMPARE(h.result.tally, QStringLiteral("Okunan: 1000 satır; aktarılan: 1000; "
+                                                "aktarılamayan: 0; aktarılmadan kalan: 0; "
+                                                "okunmadan kalan: satır 1002 ve sonrası"));
     }
 
     // Refused rows, and after a stop every row not written, the failures workbook lists alike.
