@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QLocale>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -68,8 +67,8 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
 }
 
 // A zip archive: an Office Open XML workbook, an OpenDocument spreadsheet, or neither.
-Workbook readPackage(QByteArrayView bytes) {
-    const container::ZipArchive zip(bytes);
+Workbook readPackage(QByteArrayView bytes, qint64 fileSize) {
+    const container::ZipArchive zip(bytes, fileSize);
     if (ods::isSpreadsheet(zip))
         return ods::readOdsFile(zip);
     switch (xlsx::packageKind(zip)) {
@@ -86,16 +85,12 @@ Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString
     switch (kind) {
     case FileKind::CompoundDocument:
         if (crypto::isEncryptedPackage(bytes))
-            return readPackage(crypto::decryptPackage(bytes, password));
+            return readPackage(crypto::decryptPackage(bytes, password), bytes.size());
         return xls::readXlsFile(bytes, sheetName, password);
     case FileKind::BiffStream: return xls::readXlsFile(bytes, sheetName, password);
-    case FileKind::Zip: return readPackage(bytes);
+    case FileKind::Zip: return readPackage(bytes, bytes.size());
     default: throwNotWorkbook(kind);
     }
-}
-
-QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 // Refuses a file that no workbook could be by its size alone, before it is read.

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "PackageFixture.h"
 #include "SheetLines.h"
+#include "container/FileRefusal.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -74,10 +75,9 @@ void TestHostileFiles::refused_data() {
         dir_.path(), "bomba.xlsx");
     QTest::newRow("zip bomb") << bomb
                               << QStringLiteral(
-                                     "okunamadı: içindeki '%1' %2 MB'lık dosyadan 201 MB'a "
+                                     "okunamadı: içindeki '%1' %2'lık dosyadan 209,7 MB'a "
                                      "açılıyor; bir ZIP bombası olabilir")
-                                     .arg(sheet)
-                                     .arg((QFileInfo(bomb).size() + (1 << 20) - 1) >> 20);
+                                     .arg(sheet, sizeText(QFileInfo(bomb).size()));
     const QString laughs = QStringLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
@@ -128,8 +128,7 @@ void TestHostileFiles::refused_data() {
     QVERIFY(writeFile(path("bozuk.xlsx"), garbled));
     QTest::newRow("entry garbled")
         << path("bozuk.xlsx")
-        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk ya da eksik)")
-               .arg(sheet);
+        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk)").arg(sheet);
     QVERIFY(writeFile(path("bos.xlsx"), {}));
     QTest::newRow("empty") << path("bos.xlsx") << QStringLiteral("boş bir dosya");
     QVERIFY(writeFile(path("liste.xlsx"), "Kod;Ad\r\n1;Ağaç\r\n"));
