@@ -11,9 +11,6 @@ namespace {
 
 using cells::CellSink;
 
-constexpr std::string_view OfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-constexpr std::string_view CalcExtensionNamespace =
-    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 constexpr qint64 MaxSpaces = 1 << 16; // of one text:s; a cell holds 32,767 characters
 
 qint64 count(std::string_view text, qint64 fallback) {
@@ -28,13 +25,15 @@ qint64 count(std::string_view text, qint64 fallback) {
     return std::max<qint64>(value, 1);
 }
 
-bool isCell(std::string_view name) { return name == "table-cell" || name == "covered-table-cell"; }
+bool isCell(const xml::Name& name) {
+    return name.is(TableNamespace, "table-cell") || name.is(TableNamespace, "covered-table-cell");
+}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 } // namespace
 
-void ContentReader::startElement(std::string_view name, const xml::Attributes& a) {
+void ContentReader::startElement(const xml::Name& name, const xml::Attributes& a) {
     if (inCell_) {
         ++depth_;
         startInCell(name, a);
@@ -43,33 +42,33 @@ void ContentReader::startElement(std::string_view name, const xml::Attributes& a
     if (tableDepth_ == 0) {
         styles_.element(name, a);
     }
-    if (name == "table") {
+    if (name.is(TableNamespace, "table")) {
         if (++tableDepth_ == 1) {
             ++tables_;
-            const std::string_view tableName = a.value("name");
+            const std::string_view tableName = a.value("name", TableNamespace);
             names_.append(QString::fromUtf8(tableName.data(), qsizetype(tableName.size())));
         }
     } else if (!readingRows()) {
         return;
-    } else if (name == "table-row") {
-        rowRepeat_ = count(a.value("number-rows-repeated"), 1);
+    } else if (name.is(TableNamespace, "table-row")) {
+        rowRepeat_ = count(a.value("number-rows-repeated", TableNamespace), 1);
         column_ = 1;
         rowCells_.clear();
     } else if (isCell(name)) {
         startCell(a);
-    } else if (name == "table-column") {
+    } else if (name.is(TableNamespace, "table-column")) {
         startColumn(a);
     }
 }
 
 void ContentReader::startColumn(const xml::Attributes& a) {
-    const qint64 repeat = count(a.value("number-columns-repeated"), 1);
-    const std::string style(a.value("default-cell-style-name"));
+    const qint64 repeat = count(a.value("number-columns-repeated", TableNamespace), 1);
+    const std::string style(a.value("default-cell-style-name", TableNamespace));
     for (qint64 i = 0; i < repeat && columnStyles_.size() < size_t(CellSink::StoredColumns); ++i)
         columnStyles_.push_back(style);
 }
 
-void ContentReader::endElement(std::string_view name) {
+void ContentReader::endElement(const xml::Name& name) {
     if (inCell_) {
         if (depth_ == 0) {
             endCell();
@@ -82,9 +81,9 @@ void ContentReader::endElement(std::string_view name) {
         --depth_;
         return;
     }
-    if (name == "table")
+    if (name.is(TableNamespace, "table"))
         --tableDepth_;
-    else if (name == "table-row" && readingRows())
+    else if (name.is(TableNamespace, "table-row") && readingRows())
         endRow();
 }
 
@@ -115,27 +114,28 @@ void ContentReader::startCell(const xml::Attributes& a) {
     stringValue_.clear();
     std::string_view value, dateValue, timeValue, booleanValue;
     for (int i = 0; i < a.size(); ++i) {
-        const std::string_view name = a.localName(i);
-        if (name == "value-type") {
-            if (a.namespaceUri(i) == CalcExtensionNamespace)
-                error_ = a.valueAt(i) == "error";
-            else if (type_.empty() || a.namespaceUri(i) == OfficeNamespace)
-                type_ = a.valueAt(i);
-        } else if (name == "value") {
+        const xml::Name name{a.namespaceUri(i), a.localName(i)};
+        if (name.is(CalcExtensionNamespace, "value-type")) {
+            error_ = a.valueAt(i) == "error";
+        } else if (name.is(TableNamespace, "style-name")) {
+            style_ = a.valueAt(i);
+        } else if (name.is(TableNamespace, "number-columns-repeated")) {
+            cellRepeat_ = count(a.valueAt(i), 1);
+        } else if (name.uri != OfficeNamespace) {
+            continue;
+        } else if (name.local == "value-type") {
+            type_ = a.valueAt(i);
+        } else if (name.local == "value") {
             value = a.valueAt(i);
-        } else if (name == "date-value") {
+        } else if (name.local == "date-value") {
             dateValue = a.valueAt(i);
-        } else if (name == "time-value") {
+        } else if (name.local == "time-value") {
             timeValue = a.valueAt(i);
-        } else if (name == "boolean-value") {
+        } else if (name.local == "boolean-value") {
             booleanValue = a.valueAt(i);
-        } else if (name == "string-value") {
+        } else if (name.local == "string-value") {
             hasStringValue_ = true;
             stringValue_ = a.valueAt(i);
-        } else if (name == "style-name") {
-            style_ = a.valueAt(i);
-        } else if (name == "number-columns-repeated") {
-            cellRepeat_ = count(a.valueAt(i), 1);
         }
     }
     value_ = type_ == "date"      ? dateValue
@@ -152,24 +152,25 @@ void ContentReader::startCell(const xml::Attributes& a) {
     text_.clear();
 }
 
-void ContentReader::startInCell(std::string_view name, const xml::Attributes& a) {
+void ContentReader::startInCell(const xml::Name& name, const xml::Attributes& a) {
     if (skipDepth_ > 0)
         return;
     if (paragraphDepth_ == 0) {
-        if (name == "p" && depth_ == 1) {
+        if (name.is(TextNamespace, "p") && depth_ == 1) {
             if (paragraphs_++ > 0)
                 text_ += '\n';
             paragraphDepth_ = depth_;
         }
         return;
     }
-    if (name == "s") {
-        text_.append(size_t(std::min(count(a.value("c"), 1), MaxSpaces)), ' ');
-    } else if (name == "tab") {
+    if (name.is(TextNamespace, "s")) {
+        text_.append(size_t(std::min(count(a.value("c", TextNamespace), 1), MaxSpaces)), ' ');
+    } else if (name.is(TextNamespace, "tab")) {
         text_ += '\t';
-    } else if (name == "line-break") {
+    } else if (name.is(TextNamespace, "line-break")) {
         text_ += '\n';
-    } else if (name == "note" || name == "annotation" || name == "ruby-text") {
+    } else if (name.is(TextNamespace, "note") || name.is(OfficeNamespace, "annotation") ||
+               name.is(TextNamespace, "ruby-text")) {
         skipDepth_ = depth_;
     }
 }

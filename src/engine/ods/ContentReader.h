@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Namespaces.h"
 #include "OdsStyles.h"
 #include "cells/CellSink.h"
 #include "xml/XmlStream.h"
@@ -20,8 +21,9 @@ public:
 
     const QStringList& tableNames() const { return names_; }
 
-    void startElement(std::string_view name, const xml::Attributes& a) override;
-    void endElement(std::string_view name) override;
+    bool readsNamespace(std::string_view uri) const override { return isSpreadsheetNamespace(uri); }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override;
+    void endElement(const xml::Name& name) override;
     void characters(std::string_view text) override;
 
 private:
@@ -36,7 +38,7 @@ private:
 
     bool readingRows() const { return tableDepth_ == 1 && tables_ == 1; }
     void startCell(const xml::Attributes& a);
-    void startInCell(std::string_view name, const xml::Attributes& a);
+    void startInCell(const xml::Name& name, const xml::Attributes& a);
     void endCell();
     void endRow();
     void appendText(std::string_view text);

@@ -1,6 +1,7 @@
 #include "OdsFile.h"
 
 #include "ContentReader.h"
+#include "Namespaces.h"
 #include "xls/ReadFailure.h"
 
 namespace garvina::ods {
@@ -16,11 +17,12 @@ const QString Manifest = QStringLiteral("META-INF/manifest.xml");
 // The media type the manifest gives the package itself (full-path "/").
 class ManifestReader : public xml::Handler {
 public:
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "file-entry" && a.value("full-path") == "/")
-            mediaType = a.value("media-type");
+    bool readsNamespace(std::string_view uri) const override { return uri == ManifestNamespace; }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local == "file-entry" && a.value("full-path", ManifestNamespace) == "/")
+            mediaType = a.value("media-type", ManifestNamespace);
     }
-    void endElement(std::string_view) override {}
+    void endElement(const xml::Name&) override {}
     void characters(std::string_view) override {}
     std::string mediaType;
 };

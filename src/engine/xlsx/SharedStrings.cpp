@@ -1,5 +1,6 @@
 #include "SharedStrings.h"
 
+#include "Namespaces.h"
 #include "RichText.h"
 #include "xml/XmlStream.h"
 
@@ -12,28 +13,28 @@ namespace {
 // The count a table declares is only a hint: never trusted beyond what the part could hold.
 constexpr qsizetype MaxReserved = 1 << 20;
 
-class SharedStringsHandler : public xml::Handler {
+class SharedStringsHandler : public MainPartHandler {
 public:
     explicit SharedStringsHandler(QList<QString>& out) : out_(out) {}
 
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "si") {
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local == "si") {
             inItem_ = true;
         } else if (inItem_) {
-            text_.start(name);
-        } else if (name == "sst") {
+            text_.start(name.local);
+        } else if (name.local == "sst") {
             const std::string_view unique = a.value("uniqueCount");
             qsizetype count = 0;
             std::from_chars(unique.data(), unique.data() + unique.size(), count);
             out_.reserve(std::clamp<qsizetype>(count, 0, MaxReserved));
         }
     }
-    void endElement(std::string_view name) override {
-        if (name == "si") {
+    void endElement(const xml::Name& name) override {
+        if (name.local == "si") {
             out_.append(text_.take());
             inItem_ = false;
         } else if (inItem_) {
-            text_.end(name);
+            text_.end(name.local);
         }
     }
     void characters(std::string_view text) override { text_.characters(text); }

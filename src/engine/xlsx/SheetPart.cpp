@@ -1,6 +1,7 @@
 #include "SheetPart.h"
 
 #include "CellReference.h"
+#include "Namespaces.h"
 #include "RichText.h"
 #include "cells/CellTexts.h"
 #include "xml/XmlStream.h"
@@ -37,11 +38,12 @@ QString utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-class SheetHandler : public xml::Handler {
+class SheetHandler : public MainPartHandler {
 public:
     SheetHandler(const SheetContext& context, CellSink& sink) : context_(context), sink_(sink) {}
 
-    void startElement(std::string_view name, const xml::Attributes& a) override {
+    void startElement(const xml::Name& element, const xml::Attributes& a) override {
+        const std::string_view name = element.local;
         if (inCell_)
             startInCell(name);
         else if (name == "c" && inSheetData_)
@@ -52,7 +54,8 @@ public:
             inSheetData_ = true;
     }
 
-    void endElement(std::string_view name) override {
+    void endElement(const xml::Name& element) override {
+        const std::string_view name = element.local;
         if (!inCell_) {
             if (name == "sheetData")
                 inSheetData_ = false;

@@ -17,6 +17,9 @@ using namespace garvina::test;
 
 namespace {
 
+const QString MainNamespace =
+    QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+
 const QString DoctypeRefused =
     QStringLiteral("bozuk: içindeki '%1' bir belge türü bildirimi (DTD) taşıyor; güvenlik için "
                    "okunmuyor");
@@ -169,7 +172,8 @@ void TestHostileFiles::readWithinTheGrid_data() {
     QTest::newRow("a million columns in .xlsx")
         << writeZip(
                withPart(xlsxParts({}), sheet,
-                        {sheet, "<worksheet><sheetData><row>", "<c><v>1</v></c>", 1000000,
+                        {sheet, "<worksheet " + MainNamespace + "><sheetData><row>",
+                         "<c><v>1</v></c>", 1000000,
                          "</row><row><c r=\"XFD2\"><v>2</v></c><c r=\"ZZZZ2\"><v>3</v></c></row>"
                          "</sheetData></worksheet>"}),
                dir_.path(), "genis.xlsx")
