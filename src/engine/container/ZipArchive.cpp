@@ -1,8 +1,8 @@
 #include "ZipArchive.h"
 
-#include "FileRefusal.h"
 #include "ReadStop.h"
-#include "xls/ReadFailure.h"
+#include "sheet/FileRefusal.h"
+#include "sheet/ReadFailure.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -18,7 +18,8 @@
 
 namespace garvina::container {
 
-using xls::throwDamaged;
+using sheet::FileRefusal;
+using sheet::throwDamaged;
 
 namespace {
 
@@ -251,7 +252,7 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
         throwDamaged(QStringLiteral("içinde '%1' yok").arg(path));
     const ZipEntry& entry = entries_[size_t(*found)];
     if (entry.encrypted())
-        xls::throwFailure(xls::ReadFailure::Reason::Encrypted,
+        sheet::throwFailure(sheet::ReadFailure::Reason::Encrypted,
                           QStringLiteral("içindeki '%1' ZIP parolası ile şifrelenmiş").arg(path));
     if (entry.dataAt < 0)
         throwDamaged(QStringLiteral("içindeki '%1' açılamıyor (yerel başlığı yok)").arg(path));
@@ -264,7 +265,7 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
     if (entry.size > MaxEntrySize || entry.size > InflationSlack + InflationFactor * bytes_.size())
         throw FileRefusal{QStringLiteral("okunamadı: içindeki '%1' %2'lık dosyadan %3'a "
                                          "açılıyor; bir ZIP bombası olabilir")
-                              .arg(path, sizeText(fileSize_), sizeText(entry.size))};
+                              .arg(path, sheet::sizeText(fileSize_), sheet::sizeText(entry.size))};
     auto source = std::make_unique<EntrySource>(
         bytes_.sliced(qsizetype(entry.dataAt), qsizetype(entry.compressedSize)), entry);
     if (inflate == Inflate::AheadOnThread && entry.size > PieceSize)

@@ -19,7 +19,7 @@ class ZipArchive {
 public:
     // Reads the archive's directory; bytes must outlive the archive and its entries. fileSize
     // is the size of the file the archive came from, as messages give it (-1: the archive's
-    // own). Throws xls::ReadFailure (damaged) where no directory can be read, or where entries
+    // own). Throws sheet::ReadFailure (damaged) where no directory can be read, or where entries
     // lie over each other or outside the archive.
     explicit ZipArchive(QByteArrayView bytes, qint64 fileSize = -1);
     ~ZipArchive();
@@ -29,8 +29,8 @@ public:
     bool contains(const QString& path) const { return byPath_.contains(key(path)); }
     // The entry at path as a stream; where inflating may be done on a thread of its own, while
     // the caller parses what came before. Entries open independently of each other, so that
-    // two can be read at once. Throws xls::ReadFailure (damaged) where it is missing, cannot be
-    // inflated, or its CRC or size is not the one the directory gives; xls::ReadFailure
+    // two can be read at once. Throws sheet::ReadFailure (damaged) where it is missing, cannot be
+    // inflated, or its CRC or size is not the one the directory gives; sheet::ReadFailure
     // (encrypted) for an entry under a zip password; FileRefusal where it would inflate to more
     // than a workbook of the archive's size could hold (a zip bomb).
     enum class Inflate { Here, AheadOnThread };

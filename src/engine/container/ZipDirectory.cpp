@@ -1,6 +1,6 @@
 #include "ZipDirectory.h"
 
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <QtEndian>
 
@@ -8,7 +8,7 @@
 
 namespace garvina::container {
 
-using xls::throwDamaged;
+using sheet::throwDamaged;
 
 namespace {
 

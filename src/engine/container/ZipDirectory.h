@@ -22,7 +22,7 @@ struct ZipEntry {
 
 // The central directory of a zip archive held in memory (zip64 too), every entry's data found
 // inside the archive, no two entries' data overlapping: an archive of entries that share their
-// data would inflate the same bytes many times over. Throws xls::ReadFailure (damaged) where no
+// data would inflate the same bytes many times over. Throws sheet::ReadFailure (damaged) where no
 // directory can be read, it lists more entries than any workbook has, or an entry's data lie
 // outside the archive or over another's.
 std::vector<ZipEntry> readZipDirectory(QByteArrayView archive);

@@ -1,7 +1,7 @@
 #include "Styles.h"
 
 #include "Namespaces.h"
-#include "xls/NumberFormats.h"
+#include "sheet/NumberFormats.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -42,7 +42,7 @@ public:
     std::vector<bool> dateStyles() const { return formats_.dateXfs(); }
 
 private:
-    xls::FormatTable formats_{xls::BiffVersion::Biff8};
+    sheet::FormatTable formats_{{}};
     enum class Section { Other, NumberFormats, CellFormats } section_ = Section::Other;
 };
 

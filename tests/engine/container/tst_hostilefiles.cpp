@@ -4,7 +4,7 @@
 #include "Error.h"
 #include "PackageFixture.h"
 #include "SheetLines.h"
-#include "container/FileRefusal.h"
+#include "sheet/FileRefusal.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ void TestHostileFiles::refused_data() {
                               << QStringLiteral(
                                      "okunamadı: içindeki '%1' %2'lık dosyadan 209,7 MB'a "
                                      "açılıyor; bir ZIP bombası olabilir")
-                                     .arg(sheet, sizeText(QFileInfo(bomb).size()));
+                                     .arg(sheet, sheet::sizeText(QFileInfo(bomb).size()));
     const QString laughs = QStringLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"

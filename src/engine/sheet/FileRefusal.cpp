@@ -2,10 +2,10 @@
 
 #include <QLocale>
 
-namespace garvina {
+namespace garvina::sheet {
 
 QString sizeText(qint64 bytes) {
     return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
-} // namespace garvina
+} // namespace garvina::sheet

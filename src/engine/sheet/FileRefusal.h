@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace garvina {
+namespace garvina::sheet {
 
 // A file refused before or while it is read because reading it would cost more than any
 // workbook can (it is too large, or would inflate or fill memory without bound). Workbook
@@ -14,4 +14,4 @@ struct FileRefusal {
 // A size in bytes as the refusals give it, in Turkish: "205,3 kB", "3,2 GB".
 QString sizeText(qint64 bytes);
 
-} // namespace garvina
+} // namespace garvina::sheet
