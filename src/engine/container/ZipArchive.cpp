@@ -1,8 +1,8 @@
 #include "ZipArchive.h"
 
-#include "ReadStop.h"
 #include "sheet/FileRefusal.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -18,6 +18,7 @@
 
 namespace garvina::container {
 
+using sheet::checkReadStop;
 using sheet::FileRefusal;
 using sheet::throwDamaged;
 
@@ -253,7 +254,7 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
     const ZipEntry& entry = entries_[size_t(*found)];
     if (entry.encrypted())
         sheet::throwFailure(sheet::ReadFailure::Reason::Encrypted,
-                          QStringLiteral("içindeki '%1' ZIP parolası ile şifrelenmiş").arg(path));
+                            QStringLiteral("içindeki '%1' ZIP parolası ile şifrelenmiş").arg(path));
     if (entry.dataAt < 0)
         throwDamaged(QStringLiteral("içindeki '%1' açılamıyor (yerel başlığı yok)").arg(path));
     if (entry.method != Stored && entry.method != Deflated)

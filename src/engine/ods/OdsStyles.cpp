@@ -1,6 +1,6 @@
 #include "OdsStyles.h"
 
-#include "container/ReadStop.h"
+#include "sheet/ReadStop.h"
 
 namespace garvina::ods {
 
@@ -45,7 +45,7 @@ bool OdsStyles::dataShowsDate(const std::string& dataStyle, int depth) const {
         return known->second;
     if (depth >= MaxInheritance)
         return false;
-    container::checkReadStop();
+    sheet::checkReadStop();
     dataKnown_.emplace(dataStyle, false); // a style that applies itself shows no date by that
     bool date = false;
     const auto [begin, end] = maps_.equal_range(dataStyle);

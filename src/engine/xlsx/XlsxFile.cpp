@@ -7,6 +7,8 @@
 #include "WorkbookPart.h"
 #include "sheet/ReadFailure.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace garvina::xlsx {
@@ -54,17 +56,19 @@ sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&)
     const WorkbookPart book = readWorkbookPart(zip, path);
     const QList<Relationship> relationships = readRelationships(zip, path);
 
+    QHash<QString, const Relationship*> byId; // the first of an id counts
+    byId.reserve(relationships.size());
+    for (auto r = relationships.crbegin(); r != relationships.crend(); ++r)
+        byId.insert(r->id, &*r);
     QStringList names;
     const SheetEntry* first = nullptr;
     const Relationship* firstPart = nullptr;
     for (const SheetEntry& sheet : book.sheets) {
         names.append(sheet.name);
-        const auto part =
-            std::find_if(relationships.cbegin(), relationships.cend(),
-                         [&](const Relationship& r) { return r.id == sheet.relationshipId; });
-        if (!first && part != relationships.cend() && holdsCells(*part)) {
+        const Relationship* part = byId.value(sheet.relationshipId);
+        if (!first && part && holdsCells(*part)) {
             first = &sheet;
-            firstPart = &*part;
+            firstPart = part;
         }
     }
     if (!first)
@@ -77,7 +81,7 @@ sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&)
     context.dateStyles = readDateStyles(zip, targetOfType(relationships, u"styles"));
     const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
     sheet::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
-                                                     : QList<QString>());
+                                                     : sheet::TextPool());
     readSheetPart(zip, firstPart->target, context, sink);
     return {sink.finish(first->name, book.dates1904), names};
 }

@@ -1,7 +1,7 @@
 #include "XmlStream.h"
 
-#include "container/ReadStop.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -279,7 +279,7 @@ void parse(container::ByteSource& source, Handler& handler, const QString& partN
     // on the size of one text stay on.
     xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     for (;;) {
-        container::checkReadStop();
+        sheet::checkReadStop();
         const QByteArrayView piece = source.next();
         const bool last = piece.isEmpty();
         const int status = xmlParseChunk(context.get(), piece.data(), int(piece.size()), last);

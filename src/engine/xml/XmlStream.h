@@ -68,7 +68,7 @@ struct StopParse {};
 // Refuses a document type declaration (and with it every entity of its own), never loads
 // anything from outside, and stops at elements nested more than a few hundred deep. Throws
 // sheet::ReadFailure (damaged) naming partName where the XML is not well formed, and
-// container::ReadStopped where the user asked the read to stop.
+// sheet::ReadStopped where the user asked the read to stop.
 void parse(container::ByteSource& source, Handler& handler, const QString& partName);
 
 } // namespace garvina::xml

@@ -1,6 +1,6 @@
 #include "ReadStop.h"
 
-namespace garvina::container {
+namespace garvina::sheet {
 
 namespace {
 // The read of a workbook runs on one thread; each thread has its own.
@@ -16,4 +16,4 @@ void checkReadStop() {
         throw ReadStopped{};
 }
 
-} // namespace garvina::container
+} // namespace garvina::sheet

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace garvina::container {
+namespace garvina::sheet {
 
 // Thrown by checkReadStop() where the user asked a read to stop. Workbook turns it into a
 // WorkbookReadStopped.
@@ -25,4 +25,4 @@ private:
 // longer than a moment calls it, so that a read ends within a fraction of a second.
 void checkReadStop();
 
-} // namespace garvina::container
+} // namespace garvina::sheet
