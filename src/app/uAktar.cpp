@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <new>
+
 namespace garvina {
 
 namespace {
@@ -282,6 +284,8 @@ void TfAktar::transfer(const QString& workbook) {
         showError(this, QStringLiteral("Hata:") + e.message());
     } catch (const Error& e) {
         showError(this, e.message());
+    } catch (const std::bad_alloc&) {
+        showError(this, QStringLiteral("Bellek yetmiyor"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -155,7 +156,11 @@ public:
             piece.resize(size_t(PieceSize));
         for (int i = 0; i < PiecesAhead; ++i)
             free_.push_back(i);
-        worker_ = std::thread([this] { inflate(); });
+        try {
+            worker_ = std::thread([this] { inflate(); });
+        } catch (const std::system_error&) {
+            // no thread to be had (no memory for its stack): the reader inflates
+        }
     }
 
     ~ThreadedSource() override {
@@ -164,11 +169,14 @@ public:
             stopping_ = true;
         }
         changed_.notify_all();
-        worker_.join();
+        if (worker_.joinable())
+            worker_.join();
     }
 
     QByteArrayView next() override {
         checkReadStop();
+        if (!worker_.joinable())
+            return entry_->next();
         std::unique_lock lock(mutex_);
         if (handedOut_ >= 0) {
             free_.push_back(handedOut_);

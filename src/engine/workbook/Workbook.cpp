@@ -8,6 +8,7 @@
 #include "sheet/FileKind.h"
 #include "sheet/FileRefusal.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@ namespace garvina {
 
 using sheet::FileKind;
 using sheet::FileRefusal;
-using sheet::sizeText;
 using sheet::ReadFailure;
+using sheet::sizeText;
 using Reason = sheet::ReadFailure::Reason;
 
 Worksheet::Worksheet() = default;
@@ -76,8 +77,7 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, qint64 fileSize,
 
 sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
-        return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(),
-                           request);
+        return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
         if (format->recognises(bytes))
             return format->read(bytes, request);
@@ -98,10 +98,11 @@ void checkSize(qint64 size, const QString& fileName) {
 
 } // namespace
 
-Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
-                             const QString& password) {
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                             const std::atomic_bool* stop) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
+    const sheet::ReadStopScope stops(stop);
     try {
         return Workbook(readBytes(bytes, {QFileInfo(fileName).completeBaseName(), password}));
     } catch (const ReadFailure& failure) {
@@ -116,6 +117,8 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
             refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
                                   : ReadFailure{Reason::Encrypted, {}}.message(fileName),
             refused.passwordGiven);
+    } catch (const sheet::ReadStopped&) {
+        throw WorkbookReadStopped(QStringLiteral("'%1' okunurken durduruldu").arg(fileName));
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
     }
@@ -134,7 +137,8 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password) {
+Workbook Workbook::open(const QString& path, const QString& password,
+                        const std::atomic_bool* stop) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -152,8 +156,12 @@ Workbook Workbook::open(const QString& path, const QString& password) {
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password);
-    return fromBytes(file.readAll(), shown, password);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, stop);
+    try {
+        return fromBytes(file.readAll(), shown, password, stop);
+    } catch (const std::bad_alloc&) {
+        throwError(shown, QStringLiteral("okunamadı: bellek yetmiyor"));
+    }
 }
 
 } // namespace garvina

@@ -148,6 +148,8 @@ struct ContextFree {
 
 [[noreturn]] void throwMalformed(const QString& partName, xmlParserCtxtPtr context) {
     const xmlError* error = xmlCtxtGetLastError(context);
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        throw std::bad_alloc();
     QString detail = error && error->message ? QString::fromUtf8(error->message).trimmed()
                                              : QStringLiteral("XML okunamıyor");
     if (error)
