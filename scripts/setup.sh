@@ -14,7 +14,7 @@ run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev li
   fonts-liberation fonts-dejavu-core qt6-translations-l10n python3-xlwt sqlite3"
 # A real X server and a window manager, for the tests of what the windows show on a desktop.
 test_packages="$run_packages postgresql clang-format man-db xvfb xauth x11-utils openbox
-  libxcb1-dev python3-openpyxl python3-odf python3-msoffcrypto-tool python3-cryptography"
+  libxcb1-dev python3-openpyxl python3-odf python3-msoffcrypto-tool python3-cryptography zip"
 bench_packages="$test_packages time libreoffice-calc-nogui liborcus-bin python3-xlrd"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"
 # dpkg-shlibdeps (dpkg-dev) computes the package's library dependencies; it needs `file`.

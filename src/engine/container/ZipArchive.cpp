@@ -261,8 +261,11 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
         throwDamaged(QStringLiteral("içinde '%1' yok").arg(path));
     const ZipEntry& entry = entries_[size_t(*found)];
     if (entry.encrypted())
-        sheet::throwFailure(sheet::ReadFailure::Reason::Encrypted,
-                            QStringLiteral("içindeki '%1' ZIP parolası ile şifrelenmiş").arg(path));
+        sheet::throwFailure(
+            sheet::ReadFailure::Reason::Encrypted,
+            QStringLiteral("içindeki '%1' ZIP parolasıyla şifrelenmiş; bu şifreleme "
+                           "açılamıyor")
+                .arg(path));
     if (entry.dataAt < 0)
         throwDamaged(QStringLiteral("içindeki '%1' açılamıyor (yerel başlığı yok)").arg(path));
     if (entry.method != Stored && entry.method != Deflated)
