@@ -25,13 +25,15 @@ private:
     QElapsedTimer sinceDraw_;
 };
 
-// What the result window shows, on standard output; each row's reason on standard error.
+// What the result window shows, on standard output; each row's reason and each notice on
+// standard error.
 class StandardOutputReport : public ResultList {
 public:
     void clearLines() override { lines_.clear(); }
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override { header_ = header; }
     void addUnchangedRow(const QString& note) override;
+    void addNotice(const Notice& notice) override;
     void setCount(int count) override { count_ = count; }
     void showModal() override;
     const QStringList& lines() const { return lines_; }

@@ -77,15 +77,32 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     connect(closeButton_, &QPushButton::clicked, this, &TfSonuc::bbtnKapatClick);
 }
 
+namespace {
+constexpr int NoticesShown = 10; // in the count's tooltip
+}
+
 void TfSonuc::clearLines() {
     runOnThreadOf(this, [this] {
         failureList_->clear();
         unchangedRows_ = 0;
+        notices_.clear();
+        noticeCount_ = noticeRows_ = lastNoticeRow_ = 0;
     });
 }
 
 void TfSonuc::addUnchangedRow(const QString&) {
     runOnThreadOf(this, [this] { ++unchangedRows_; });
+}
+
+// A run names its notices in row order.
+void TfSonuc::addNotice(const Notice& notice) {
+    runOnThreadOf(this, [this, notice] {
+        if (++noticeCount_ <= NoticesShown)
+            notices_ << notice.line();
+        if (notice.row != lastNoticeRow_)
+            ++noticeRows_;
+        lastNoticeRow_ = notice.row;
+    });
 }
 
 void TfSonuc::addLine(const QString& line, const QString& reason) {
@@ -102,13 +119,26 @@ void TfSonuc::setHeader(const QString& header) {
 void TfSonuc::setCount(int count) {
     runOnThreadOf(this, [this, count] {
         setLabelText(countLabel_, QString::number(count));
-        countLabel_->setToolTip(
-            unchangedRows_ > 0
-                ? QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
-                                 "değişmedi.")
-                      .arg(unchangedRows_)
-                : QString());
+        const QString tooltip = countTooltip();
+        countLabel_->setToolTip(tooltip);
+        countCaption_->setToolTip(tooltip);
     });
+}
+
+QString TfSonuc::countTooltip() const {
+    QStringList lines;
+    if (unchangedRows_ > 0)
+        lines << QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                                "değişmedi.")
+                     .arg(unchangedRows_);
+    if (noticeRows_ > 0) {
+        lines << QStringLiteral("%1 satırda bir değer çalışma kitabındaki gibi aktarılmadı:")
+                     .arg(noticeRows_);
+        lines << notices_;
+        if (noticeCount_ > notices_.size())
+            lines << QStringLiteral("… ve %1 uyarı daha").arg(noticeCount_ - notices_.size());
+    }
+    return lines.join(u'\n');
 }
 
 void TfSonuc::showModal() {

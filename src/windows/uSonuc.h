@@ -23,7 +23,9 @@ public:
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override;
     void addUnchangedRow(const QString& note) override;
-    // Its tooltip says how many of the rows counted changed nothing.
+    void addNotice(const Notice& notice) override;
+    // The count's tooltip says how many of the rows counted changed nothing, and in how many
+    // rows a value did not go in as the workbook holds it, with the first of those notices.
     void setCount(int count) override;
     // Modal, with the normal cursor even while a run's busy cursor is set.
     void showModal() override;
@@ -36,7 +38,14 @@ private slots:
 private:
     QStringList lines() const;
 
-    int unchangedRows_ = 0; // of the run shown, on the window's thread
+    QString countTooltip() const;
+
+    // Of the run shown, on the window's thread.
+    int unchangedRows_ = 0;
+    QStringList notices_; // the first ones' lines
+    int noticeCount_ = 0;
+    int noticeRows_ = 0;
+    int lastNoticeRow_ = 0;
 
     QLabel* headerLabel_;      // lblAciklama
     QListWidget* failureList_; // lboxAktarilmayanlar

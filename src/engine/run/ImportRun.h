@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace garvina {
 
@@ -51,6 +52,8 @@ struct RunOutcome {
     int dataRows = 0;    // the data rows of the sheet
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
+    // Every value that did not go in as the workbook holds it, in row order.
+    std::vector<Notice> notices;
     std::optional<Interruption> interruption;
 };
 
