@@ -1,6 +1,6 @@
 #include "CommandLineRun.h"
 
-#include "CommandLine.h"
+#include "CommandLineOptions.h"
 #include "CommandLineReport.h"
 #include "Error.h"
 #include "ImportKinds.h"

@@ -1,7 +1,7 @@
 #include "ZipArchive.h"
 
-#include "FileRefusal.h"
-#include "xls/ReadFailure.h"
+#include "sheet/FileRefusal.h"
+#include "sheet/ReadFailure.h"
 
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
@@ -17,7 +17,7 @@
 
 namespace garvina::container {
 
-using xls::throwDamaged;
+using sheet::throwDamaged;
 
 namespace {
 
@@ -209,9 +209,10 @@ std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflat
         throwDamaged(QStringLiteral("içindeki '%1' açılamıyor").arg(path));
     const qint64 size = gsf_input_size(entry.get());
     if (size > MaxEntrySize || size > InflationSlack + InflationFactor * bytes_.size())
-        throw FileRefusal{QStringLiteral("okunamadı: içindeki '%1' %2 MB'lık dosyadan %3 MB'a "
-                                         "açılıyor; bir ZIP bombası olabilir")
-                              .arg(path, megabytes(bytes_.size()), megabytes(size))};
+        throw sheet::FileRefusal{
+            QStringLiteral("okunamadı: içindeki '%1' %2 MB'lık dosyadan %3 MB'a "
+                           "açılıyor; bir ZIP bombası olabilir")
+                .arg(path, megabytes(bytes_.size()), megabytes(size))};
     auto source = std::make_unique<EntrySource>(std::move(zip), std::move(entry), path);
     if (inflate == Inflate::AheadOnThread && size > PieceSize)
         return std::make_unique<ThreadedSource>(std::move(source));

@@ -20,7 +20,7 @@ namespace garvina::container {
 class ZipArchive {
 public:
     // Reads the archive's directory; bytes must outlive the archive and its entries. Throws
-    // xls::ReadFailure (damaged) where no directory can be read.
+    // sheet::ReadFailure (damaged) where no directory can be read.
     explicit ZipArchive(QByteArrayView bytes);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -29,7 +29,7 @@ public:
     bool contains(const QString& path) const { return stored_.contains(path.toLower()); }
     // The entry at path as a stream; where inflating may be done on a thread of its own, while
     // the caller parses what came before. Entries open independently of each other, so that
-    // two can be read at once. Throws xls::ReadFailure (damaged) where it is missing or cannot
+    // two can be read at once. Throws sheet::ReadFailure (damaged) where it is missing or cannot
     // be opened, and FileRefusal where it would inflate to more than a workbook of the
     // archive's size could hold (a zip bomb).
     enum class Inflate { Here, AheadOnThread };

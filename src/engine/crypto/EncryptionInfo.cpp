@@ -2,7 +2,7 @@
 
 #include "Primitives.h"
 #include "container/ByteSource.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 #include "xml/XmlStream.h"
 
 #include <QtEndian>
@@ -11,7 +11,7 @@ namespace garvina::crypto {
 
 namespace {
 
-using xls::ReadFailure;
+using sheet::ReadFailure;
 
 constexpr quint32 AesFlag = 0x20;
 constexpr quint32 MaxSpinCount = 10'000'000; // Office writes 100,000
@@ -20,10 +20,10 @@ constexpr quint32 AlgorithmAes256 = 0x6610;
 constexpr quint32 AlgorithmSha1 = 0x8004;
 
 [[noreturn]] void unsupported(const QString& what) {
-    xls::throwFailure(ReadFailure::Reason::Unsupported, what);
+    sheet::throwFailure(ReadFailure::Reason::Unsupported, what);
 }
 
-[[noreturn]] void damaged() { xls::throwDamaged(QStringLiteral("şifreleme bilgisi okunamıyor")); }
+[[noreturn]] void damaged() { sheet::throwDamaged(QStringLiteral("şifreleme bilgisi okunamıyor")); }
 
 quint32 u32At(QByteArrayView bytes, qsizetype at) {
     if (at < 0 || at + 4 > bytes.size())

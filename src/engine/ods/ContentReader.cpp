@@ -1,7 +1,7 @@
 #include "ContentReader.h"
 
 #include "CellValue.h"
-#include "cells/CellTexts.h"
+#include "sheet/CellTexts.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace garvina::ods {
 
 namespace {
 
-using cells::CellSink;
+using sheet::CellSink;
 
 constexpr std::string_view OfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view CalcExtensionNamespace =
@@ -180,19 +180,19 @@ void ContentReader::endCell() {
     column_ += cellRepeat_;
     if (error_) {
         cell.kind = Kind::Error;
-        cell.number = cells::errorCodeOf(text_);
+        cell.number = sheet::errorCodeOf(text_);
     } else if (type_ == "float" || type_ == "percentage" || type_ == "currency") {
-        if (const std::optional<double> number = cells::parseNumber(value_)) {
+        if (const std::optional<double> number = sheet::parseNumber(value_)) {
             cell.kind = styles_.showsDate(style_) ? Kind::Date : Kind::Number;
             cell.number = *number;
         }
     } else if (type_ == "date") {
-        if (const auto moment = cells::parseIsoDateTime(value_)) {
+        if (const auto moment = sheet::parseIsoDateTime(value_)) {
             cell.kind = Kind::Date;
-            cell.number = cells::serialOf(moment->date, moment->time, false);
+            cell.number = sheet::serialOf(moment->date, moment->time, false);
         }
     } else if (type_ == "time") {
-        if (const std::optional<double> days = cells::parseIsoDuration(value_)) {
+        if (const std::optional<double> days = sheet::parseIsoDuration(value_)) {
             cell.kind = Kind::Date;
             cell.number = *days;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OdsStyles.h"
-#include "cells/CellSink.h"
+#include "sheet/CellSink.h"
 #include "xml/XmlStream.h"
 
 #include <QStringList>
@@ -16,7 +16,7 @@ namespace garvina::ods {
 // only moves the position on, so that a million empty rows cost nothing.
 class ContentReader : public xml::Handler {
 public:
-    ContentReader(cells::CellSink& sink, OdsStyles& styles) : sink_(sink), styles_(styles) {}
+    ContentReader(sheet::CellSink& sink, OdsStyles& styles) : sink_(sink), styles_(styles) {}
 
     const QStringList& tableNames() const { return names_; }
 
@@ -44,7 +44,7 @@ private:
 
     void startColumn(const xml::Attributes& a);
 
-    cells::CellSink& sink_;
+    sheet::CellSink& sink_;
     OdsStyles& styles_;
     QStringList names_;
     std::vector<std::string> columnStyles_; // the default cell style of each stored column

@@ -1,7 +1,7 @@
 #include "OdsFile.h"
 
 #include "ContentReader.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 namespace garvina::ods {
 
@@ -27,8 +27,6 @@ public:
 
 bool startsWithSpreadsheetType(QByteArrayView type) { return type.startsWith(SpreadsheetType); }
 
-} // namespace
-
 bool isSpreadsheet(const ZipArchive& zip) {
     if (zip.contains(QStringLiteral("mimetype")))
         return startsWithSpreadsheetType(zip.open(QStringLiteral("mimetype"))->next());
@@ -40,7 +38,7 @@ bool isSpreadsheet(const ZipArchive& zip) {
     return startsWithSpreadsheetType(QByteArrayView(manifest.mediaType));
 }
 
-Workbook readOdsFile(const ZipArchive& zip) {
+sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest&) {
     OdsStyles styles;
     const QString stylesPart = QStringLiteral("styles.xml");
     if (zip.contains(stylesPart)) {
@@ -48,14 +46,18 @@ Workbook readOdsFile(const ZipArchive& zip) {
         const auto source = zip.open(stylesPart);
         xml::parse(*source, reader, stylesPart);
     }
-    cells::CellSink sink;
+    sheet::CellSink sink;
     ContentReader content(sink, styles);
     const auto source = zip.open(Content, ZipArchive::Inflate::AheadOnThread);
     xml::parse(*source, content, Content);
     if (content.tableNames().isEmpty())
-        xls::throwFailure(xls::ReadFailure::Reason::NoSheets);
+        sheet::throwFailure(sheet::ReadFailure::Reason::NoSheets);
     const QStringList& names = content.tableNames();
-    return assembleWorkbook(sink.finish(names.first(), false), names);
+    return {sink.finish(names.first(), false), names};
 }
+
+} // namespace
+
+const container::PackageFormat format{isSpreadsheet, readOdsFile};
 
 } // namespace garvina::ods

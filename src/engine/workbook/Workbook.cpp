@@ -1,16 +1,13 @@
 #include "workbook/Workbook.h"
 
 #include "Error.h"
-#include "container/FileRefusal.h"
+#include "Formats.h"
 #include "container/GsfSupport.h"
 #include "container/ZipArchive.h"
 #include "crypto/EncryptedPackage.h"
-#include "ods/OdsFile.h"
-#include "workbook/FileKind.h"
-#include "xls/ReadFailure.h"
-#include "xls/SheetData.h"
-#include "xls/XlsFile.h"
-#include "xlsx/XlsxFile.h"
+#include "sheet/FileKind.h"
+#include "sheet/FileRefusal.h"
+#include "sheet/ReadFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +19,10 @@
 
 namespace garvina {
 
-using xls::ReadFailure;
-using Reason = xls::ReadFailure::Reason;
+using sheet::FileKind;
+using sheet::FileRefusal;
+using sheet::ReadFailure;
+using Reason = sheet::ReadFailure::Reason;
 
 Worksheet::Worksheet() = default;
 
@@ -40,11 +39,8 @@ void Worksheet::forEachCell(const std::function<void(int, int, const CellValue&)
         data_->forEachCell(visit);
 }
 
-Workbook assembleWorkbook(std::shared_ptr<const SheetData> first, QStringList sheetNames) {
-    Workbook book;
-    book.first_.data_ = std::move(first);
-    book.sheetNames_ = std::move(sheetNames);
-    return book;
+Workbook::Workbook(sheet::FirstSheet read) : sheetNames_(std::move(read.sheetNames)) {
+    first_.data_ = std::move(read.cells);
 }
 
 namespace {
@@ -67,31 +63,25 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     }
 }
 
-// A zip archive: an Office Open XML workbook, an OpenDocument spreadsheet, or neither.
-Workbook readPackage(QByteArrayView bytes) {
+// A zip archive: a package of one of the package formats, or none.
+sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& request) {
     const container::ZipArchive zip(bytes);
-    if (ods::isSpreadsheet(zip))
-        return ods::readOdsFile(zip);
-    switch (xlsx::packageKind(zip)) {
-    case xlsx::PackageKind::Workbook: return xlsx::readXlsxFile(zip);
-    case xlsx::PackageKind::BinaryWorkbook:
-        throw ReadFailure{Reason::Unsupported, QStringLiteral("ikili .xlsb çalışma kitabı")};
-    case xlsx::PackageKind::None: break;
-    }
+    for (const container::PackageFormat* format : packageFormats())
+        if (format->recognises(zip))
+            return format->read(zip, request);
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
-    const FileKind kind = fileKind(bytes);
-    switch (kind) {
-    case FileKind::CompoundDocument:
-        if (crypto::isEncryptedPackage(bytes))
-            return readPackage(crypto::decryptPackage(bytes, password));
-        return xls::readXlsFile(bytes, sheetName, password);
-    case FileKind::BiffStream: return xls::readXlsFile(bytes, sheetName, password);
-    case FileKind::Zip: return readPackage(bytes);
-    default: throwNotWorkbook(kind);
-    }
+sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
+    if (crypto::isEncryptedPackage(bytes))
+        return readPackage(crypto::decryptPackage(bytes, request.password), request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->recognises(bytes))
+            return format->read(bytes, request);
+    const FileKind kind = sheet::fileKind(bytes);
+    if (kind == FileKind::Zip)
+        return readPackage(bytes, request);
+    throwNotWorkbook(kind);
 }
 
 QString sizeText(qint64 bytes) {
@@ -114,7 +104,7 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
     try {
-        return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
+        return Workbook(readBytes(bytes, {QFileInfo(fileName).completeBaseName(), password}));
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),

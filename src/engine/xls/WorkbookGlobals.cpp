@@ -1,8 +1,8 @@
 #include "WorkbookGlobals.h"
 
 #include "ByteReader.h"
-#include "ReadFailure.h"
 #include "RecordIds.h"
+#include "sheet/ReadFailure.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ void readFormat(const Record& rec, WorkbookGlobals& globals) {
     QString code;
     try {
         code = globals.text.read(in, length);
-    } catch (const ReadFailure&) {
+    } catch (const sheet::ReadFailure&) {
         code.clear();
     }
     globals.formats.addFormat(index, code);

@@ -1,20 +1,24 @@
 #include "WorkbookReader.h"
 
 #include "CellReader.h"
-#include "ReadFailure.h"
 #include "RecordIds.h"
 #include "RecordReader.h"
-#include "SheetBuilder.h"
 #include "StreamView.h"
 #include "WorkbookGlobals.h"
+#include "sheet/ReadFailure.h"
+#include "sheet/SheetBuilder.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 
-namespace garvina {
+namespace garvina::xls {
 
-using namespace xls;
+using sheet::FirstSheet;
+using sheet::ReadFailure;
+using sheet::SheetBuilder;
+using sheet::throwDamaged;
+using sheet::throwFailure;
 
 namespace {
 
@@ -87,8 +91,7 @@ size_t expectedCells(const StreamView& stream, qint64 from) {
 
 } // namespace
 
-Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName,
-                              const QString& password) {
+FirstSheet WorkbookReader::read(const StreamView& stream, const sheet::ReadRequest& request) {
     RecordReader records(stream);
     Record first;
     if (!records.next(first))
@@ -96,7 +99,7 @@ Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName
     const std::optional<Bof> bof = readBof(first);
     if (!bof)
         throwDamaged(QStringLiteral("çalışma kitabı akışı BOF kaydıyla başlamıyor"));
-    WorkbookGlobals globals(bof->version, password);
+    WorkbookGlobals globals(bof->version, request.password);
     if (bof->type == Bof::Globals && bof->version >= BiffVersion::Biff5)
         return readWorkbook(stream, records, globals);
     if (bof->type == Bof::Globals || bof->type == Bof::Workspace)
@@ -104,11 +107,11 @@ Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName
                      QStringLiteral("Excel 4.0 çok sayfalı çalışma kitabı"));
     if (!holdsCells(*bof))
         throwFailure(ReadFailure::Reason::NoSheets);
-    return readSingleSheet(records, globals, sheetName);
+    return readSingleSheet(records, globals, request.sheetName);
 }
 
-Workbook WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& records,
-                                      WorkbookGlobals& globals) {
+FirstSheet WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& records,
+                                        WorkbookGlobals& globals) {
     readSubstream(records, globals, nullptr, true);
     const auto first = std::find_if(globals.sheets.cbegin(), globals.sheets.cend(),
                                     [](const SheetEntry& s) { return holdsCells(s.type); });
@@ -128,22 +131,19 @@ Workbook WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& re
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
 
-    Workbook book;
+    FirstSheet book;
     for (const SheetEntry& sheet : std::as_const(globals.sheets))
-        book.sheetNames_.append(sheet.name);
-    book.first_.data_ = builder.finish(first->name, globals.formats.dateXfs(), globals.dates1904);
+        book.sheetNames.append(sheet.name);
+    book.cells = builder.finish(first->name, globals.formats.dateXfs(), globals.dates1904);
     return book;
 }
 
-Workbook WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
-                                         const QString& sheetName) {
+FirstSheet WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
+                                           const QString& sheetName) {
     SheetBuilder builder({}, 0);
     CellReader cells(globals, builder);
     readSubstream(records, globals, &cells, true);
-    Workbook book;
-    book.sheetNames_ = QStringList{sheetName};
-    book.first_.data_ = builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904);
-    return book;
+    return {builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904), {sheetName}};
 }
 
-} // namespace garvina
+} // namespace garvina::xls

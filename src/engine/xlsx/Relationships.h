@@ -19,7 +19,7 @@ struct Relationship {
 };
 
 // The relationships of part ("" for the package itself), from its .rels part; none where it
-// has no .rels part. External targets are left out. Throws xls::ReadFailure (damaged).
+// has no .rels part. External targets are left out. Throws sheet::ReadFailure (damaged).
 QList<Relationship> readRelationships(const container::ZipArchive& zip, const QString& part);
 
 // The path that a target given relative to the part at from (or from the package's root, when

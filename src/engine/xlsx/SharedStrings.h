@@ -7,7 +7,7 @@
 
 namespace garvina::xlsx {
 
-// The shared-string table of a workbook, in order. Throws xls::ReadFailure (damaged).
+// The shared-string table of a workbook, in order. Throws sheet::ReadFailure (damaged).
 QList<QString> readSharedStrings(const container::ZipArchive& zip, const QString& path);
 
 } // namespace garvina::xlsx

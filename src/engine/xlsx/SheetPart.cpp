@@ -2,7 +2,7 @@
 
 #include "CellReference.h"
 #include "RichText.h"
-#include "cells/CellTexts.h"
+#include "sheet/CellTexts.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -11,7 +11,7 @@ namespace garvina::xlsx {
 
 namespace {
 
-using cells::CellSink;
+using sheet::CellSink;
 
 enum class CellType { Number, Shared, FormulaText, Inline, Boolean, Error, Date };
 
@@ -149,16 +149,16 @@ private:
         case CellType::Boolean:
             sink_.boolean(row, column, value_ == "1" || value_ == "true");
             return;
-        case CellType::Error: sink_.error(row, column, cells::errorCodeOf(value_)); return;
+        case CellType::Error: sink_.error(row, column, sheet::errorCodeOf(value_)); return;
         case CellType::Date:
-            if (const auto moment = cells::parseIsoDateTime(value_))
+            if (const auto moment = sheet::parseIsoDateTime(value_))
                 sink_.number(row, column,
-                             cells::serialOf(moment->date, moment->time, context_.dates1904), true);
+                             sheet::serialOf(moment->date, moment->time, context_.dates1904), true);
             else
                 sink_.text(row, column, utf8(value_));
             return;
         default:
-            if (const std::optional<double> number = cells::parseNumber(value_))
+            if (const std::optional<double> number = sheet::parseNumber(value_))
                 sink_.number(row, column, *number, isDateStyle());
             else if (!value_.empty())
                 sink_.text(row, column, utf8(value_));

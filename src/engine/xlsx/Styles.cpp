@@ -1,6 +1,6 @@
 #include "Styles.h"
 
-#include "xls/NumberFormats.h"
+#include "sheet/NumberFormats.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -41,7 +41,7 @@ public:
     std::vector<bool> dateStyles() const { return formats_.dateXfs(); }
 
 private:
-    xls::FormatTable formats_{xls::BiffVersion::Biff8};
+    sheet::FormatTable formats_{{}};
     enum class Section { Other, NumberFormats, CellFormats } section_ = Section::Other;
 };
 

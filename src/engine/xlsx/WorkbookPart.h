@@ -19,7 +19,7 @@ struct WorkbookPart {
     bool dates1904 = false;
 };
 
-// Throws xls::ReadFailure (damaged).
+// Throws sheet::ReadFailure (damaged).
 WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
 
 // An XML boolean ("1", "true"), as the formats write them.

@@ -5,7 +5,7 @@
 #include "SheetPart.h"
 #include "Styles.h"
 #include "WorkbookPart.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ namespace garvina::xlsx {
 namespace {
 
 using container::ZipArchive;
-using xls::ReadFailure;
+using sheet::ReadFailure;
 
 // The workbook part, as the package's relationships name it; empty where there is none.
 QString workbookPath(const ZipArchive& zip) {
@@ -42,18 +42,15 @@ QString targetOfType(const QList<Relationship>& relationships, QStringView type)
     return found == relationships.cend() ? QString() : found->target;
 }
 
-} // namespace
+// A package whose workbook part is binary (.xlsb) is recognised here too, to be refused
+// clearly by its name.
+bool recognises(const ZipArchive& zip) { return !workbookPath(zip).isEmpty(); }
 
-PackageKind packageKind(const ZipArchive& zip) {
+sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&) {
     const QString path = workbookPath(zip);
-    if (path.isEmpty())
-        return PackageKind::None;
-    return path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive) ? PackageKind::BinaryWorkbook
-                                                                     : PackageKind::Workbook;
-}
-
-Workbook readXlsxFile(const ZipArchive& zip) {
-    const QString path = workbookPath(zip);
+    if (path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+        throw ReadFailure{ReadFailure::Reason::Unsupported,
+                          QStringLiteral("ikili .xlsb çalışma kitabı")};
     const WorkbookPart book = readWorkbookPart(zip, path);
     const QList<Relationship> relationships = readRelationships(zip, path);
 
@@ -71,18 +68,22 @@ Workbook readXlsxFile(const ZipArchive& zip) {
         }
     }
     if (!first)
-        xls::throwFailure(ReadFailure::Reason::NoSheets);
+        sheet::throwFailure(ReadFailure::Reason::NoSheets);
     if (!zip.contains(firstPart->target))
-        xls::throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde yok").arg(first->name));
+        sheet::throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde yok").arg(first->name));
 
     SheetContext context;
     context.dates1904 = book.dates1904;
     context.dateStyles = readDateStyles(zip, targetOfType(relationships, u"styles"));
     const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
-    cells::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
+    sheet::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
                                                      : QList<QString>());
     readSheetPart(zip, firstPart->target, context, sink);
-    return assembleWorkbook(sink.finish(first->name, book.dates1904), names);
+    return {sink.finish(first->name, book.dates1904), names};
 }
+
+} // namespace
+
+const container::PackageFormat format{recognises, readXlsxFile};
 
 } // namespace garvina::xlsx

@@ -1,6 +1,6 @@
 #include "XmlStream.h"
 
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -118,7 +118,7 @@ struct ContextFree {
                                              : QStringLiteral("XML okunamıyor");
     if (error)
         detail += QStringLiteral(", satır %1").arg(error->line);
-    xls::throwDamaged(QStringLiteral("içindeki '%1' okunamıyor (%2)").arg(partName, detail));
+    sheet::throwDamaged(QStringLiteral("içindeki '%1' okunamıyor (%2)").arg(partName, detail));
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -246,13 +246,13 @@ void parse(container::ByteSource& source, Handler& handler, const QString& partN
         if (p.failure)
             std::rethrow_exception(p.failure);
         if (p.doctype)
-            xls::throwDamaged(QStringLiteral("içindeki '%1' bir belge türü bildirimi (DTD) "
-                                             "taşıyor; güvenlik için okunmuyor")
-                                  .arg(partName));
+            sheet::throwDamaged(QStringLiteral("içindeki '%1' bir belge türü bildirimi (DTD) "
+                                               "taşıyor; güvenlik için okunmuyor")
+                                    .arg(partName));
         if (p.tooDeep)
-            xls::throwDamaged(QStringLiteral("içindeki '%1' öğeleri %2 kattan derin iç içe")
-                                  .arg(partName)
-                                  .arg(MaxDepth));
+            sheet::throwDamaged(QStringLiteral("içindeki '%1' öğeleri %2 kattan derin iç içe")
+                                    .arg(partName)
+                                    .arg(MaxDepth));
         if (status != 0 || !context->wellFormed)
             throwMalformed(partName, context.get());
         if (last)

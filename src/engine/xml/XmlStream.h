@@ -49,7 +49,7 @@ public:
 // Parses the XML document read from source, piece by piece, without building it in memory.
 // Refuses a document type declaration (and with it every entity of its own), never loads
 // anything from outside, and stops at elements nested more than a few hundred deep. Throws
-// xls::ReadFailure (damaged) naming partName where the XML is not well formed.
+// sheet::ReadFailure (damaged) naming partName where the XML is not well formed.
 void parse(container::ByteSource& source, Handler& handler, const QString& partName);
 
 } // namespace garvina::xml

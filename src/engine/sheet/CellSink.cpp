@@ -1,8 +1,8 @@
 #include "CellSink.h"
 
-#include "container/FileRefusal.h"
+#include "FileRefusal.h"
 
-namespace garvina::cells {
+namespace garvina::sheet {
 
 namespace {
 // The cell store resolves dates by cell format: one format for numbers, one for dates.
@@ -12,8 +12,8 @@ constexpr quint16 DateFormat = 1;
 
 namespace {
 
-xls::TextPool poolOf(const QList<QString>& texts) {
-    xls::TextPool pool;
+TextPool poolOf(const QList<QString>& texts) {
+    TextPool pool;
     qsizetype characters = 0;
     for (const QString& text : texts)
         characters += text.size();
@@ -71,4 +71,4 @@ std::shared_ptr<const SheetData> CellSink::finish(QString name, bool dates1904) 
     return builder_.finish(std::move(name), {false, true}, dates1904);
 }
 
-} // namespace garvina::cells
+} // namespace garvina::sheet

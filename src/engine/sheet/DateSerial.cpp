@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::optional<CellValue> dateOfSerial(double serial, bool dates1904) {
     return CellValue::fromDateTime(date, time);
 }
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 // The date or date-time a serial number stands for, in the 1900 or the 1904 date system, to
 // the nearest second: a Date for a whole day, a DateTime where a time of day is left; a
@@ -15,4 +15,4 @@ namespace garvina::xls {
 // as serial 59 does, and serial 61 is 1900-03-01.
 std::optional<CellValue> dateOfSerial(double serial, bool dates1904);
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

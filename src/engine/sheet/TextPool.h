@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 // Many texts in one buffer, by number: a worksheet's texts take their characters and an
 // offset each, not an allocation each.
@@ -26,4 +26,4 @@ private:
     std::vector<quint32> ends_; // where each text ends in chars_
 };
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

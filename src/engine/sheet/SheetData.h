@@ -9,11 +9,9 @@
 #include <functional>
 #include <vector>
 
-namespace garvina {
+namespace garvina::sheet {
 
-namespace xls {
 class SheetBuilder;
-}
 
 // The cells of one worksheet, held compactly and sorted by row, then column.
 class SheetData {
@@ -26,7 +24,7 @@ public:
     void forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const;
 
 private:
-    friend class xls::SheetBuilder;
+    friend class SheetBuilder;
 
     struct Cell {
         quint32 key; // row << 8 | column, both from 0
@@ -49,7 +47,7 @@ private:
     std::vector<Cell> cells_;
     std::vector<double> numbers_;   // those no RK value holds
     std::vector<quint32> rowStart_; // index in cells_ of each row's first cell, and the end
-    xls::TextPool texts_;
+    TextPool texts_;
 };
 
-} // namespace garvina
+} // namespace garvina::sheet

@@ -1,25 +1,14 @@
-#include "workbook/FileKind.h"
+#include "FileKind.h"
 
-#include "xls/CompoundFile.h"
-#include "xls/RecordReader.h"
-
-#include <QtEndian>
+#include <QByteArray>
 
 #include <algorithm>
 
-namespace garvina {
+namespace garvina::sheet {
 
 namespace {
 
 constexpr qsizetype SniffSize = 4096;
-
-bool startsWithBof(QByteArrayView file) {
-    if (file.size() < 8)
-        return false;
-    const quint16 id = qFromLittleEndian<quint16>(file.data());
-    const quint16 length = qFromLittleEndian<quint16>(file.data() + 2);
-    return xls::isBof(id) && length >= 4 && length <= 20;
-}
 
 QByteArrayView withoutLeadingSpace(QByteArrayView head) {
     if (head.startsWith("\xEF\xBB\xBF"))
@@ -48,10 +37,6 @@ bool isText(QByteArrayView head) {
 } // namespace
 
 FileKind fileKind(QByteArrayView file) {
-    if (xls::isCompoundFile(file))
-        return FileKind::CompoundDocument;
-    if (startsWithBof(file))
-        return FileKind::BiffStream;
     if (file.startsWith("PK\x03\x04") || file.startsWith("PK\x05\x06"))
         return FileKind::Zip;
     const QByteArrayView head = withoutLeadingSpace(file.first(std::min(file.size(), SniffSize)));
@@ -62,4 +47,4 @@ FileKind fileKind(QByteArrayView file) {
     return FileKind::Unknown;
 }
 
-} // namespace garvina
+} // namespace garvina::sheet

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace garvina::cells {
+namespace garvina::sheet {
 
 namespace {
 
@@ -160,4 +160,4 @@ quint8 errorCodeOf(std::string_view text) {
     return CellValue::ErrorNA;
 }
 
-} // namespace garvina::cells
+} // namespace garvina::sheet

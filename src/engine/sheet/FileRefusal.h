@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace garvina {
+namespace garvina::sheet {
 
 // A file refused before or while it is read because reading it would cost more than any
 // workbook can (it is too large, or would inflate or fill memory without bound). Workbook
@@ -11,4 +11,4 @@ struct FileRefusal {
     QString reason;
 };
 
-} // namespace garvina
+} // namespace garvina::sheet

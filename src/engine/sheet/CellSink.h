@@ -1,13 +1,13 @@
 #pragma once
 
-#include "xls/SheetBuilder.h"
+#include "SheetBuilder.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-namespace garvina::cells {
+namespace garvina::sheet {
 
 // The cells of a sheet of .xlsx or .ods on their way into the cell store, which gives them to
 // the importers exactly as the .xls reader gives its own. Rows and columns count from 1 here,
@@ -31,7 +31,7 @@ public:
     // A number the sheet shows as a date or time (its serial) or as a number.
     void number(int row, int column, double value, bool shownAsDate);
     void text(int row, int column, const QString& text);
-    // Throws xls::ReadFailure (damaged) for an index past the shared strings.
+    // Throws ReadFailure (damaged) for an index past the shared strings.
     void sharedText(int row, int column, quint32 index);
     void boolean(int row, int column, bool value);
     void error(int row, int column, quint8 code);
@@ -43,8 +43,8 @@ public:
 private:
     bool take(int row, int column);
 
-    xls::SheetBuilder builder_;
+    SheetBuilder builder_;
     qint64 cells_ = 0;
 };
 
-} // namespace garvina::cells
+} // namespace garvina::sheet

@@ -1,11 +1,11 @@
 #include "SheetData.h"
 
-#include "CellReader.h"
 #include "DateSerial.h"
+#include "RkNumber.h"
 
 #include <algorithm>
 
-namespace garvina {
+namespace garvina::sheet {
 
 CellValue SheetData::value(int row, int column) const {
     if (row < 1 || column < 1 || row > lastRow_ || column > lastColumn_)
@@ -28,7 +28,7 @@ void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)
 }
 
 double SheetData::numberOf(const Cell& cell) const {
-    return cell.code ? xls::rkNumber(cell.payload) : numbers_[cell.payload];
+    return cell.code ? rkNumber(cell.payload) : numbers_[cell.payload];
 }
 
 CellValue SheetData::valueOf(const Cell& cell) const {
@@ -36,7 +36,7 @@ CellValue SheetData::valueOf(const Cell& cell) const {
     case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.payload));
     case CellValue::Kind::Number: return CellValue::fromNumber(numberOf(cell));
     case CellValue::Kind::Date:
-    case CellValue::Kind::DateTime: return *xls::dateOfSerial(numberOf(cell), dates1904_);
+    case CellValue::Kind::DateTime: return *dateOfSerial(numberOf(cell), dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
     case CellValue::Kind::NoResult: return CellValue::noResult();
@@ -45,4 +45,4 @@ CellValue SheetData::valueOf(const Cell& cell) const {
     return {};
 }
 
-} // namespace garvina
+} // namespace garvina::sheet

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-namespace garvina::cells {
+namespace garvina::sheet {
 
 // The serial number of a date and time of day in the 1900 or the 1904 date system, the
-// inverse of xls::dateOfSerial: in the 1900 system the days before 1 March 1900 count
+// inverse of dateOfSerial: in the 1900 system the days before 1 March 1900 count
 // Excel's 29 February 1900, and 1899-12-30 is day 0, the day of a time without a date.
 double serialOf(QDate date, QTime time, bool dates1904);
 
@@ -32,4 +32,4 @@ std::optional<double> parseNumber(std::string_view text);
 // The error code of an error as the spreadsheet shows it ("#DIV/0!"); #N/A for any other.
 quint8 errorCodeOf(std::string_view text);
 
-} // namespace garvina::cells
+} // namespace garvina::sheet

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 // Gathers a worksheet's cells as the records give them, then sorts them into SheetData.
 // Rows and columns count from 0 here, as in the records; a later record for the same cell
@@ -42,4 +42,4 @@ private:
     std::optional<size_t> pendingText_; // the cell, in cells_
 };
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

@@ -1,6 +1,6 @@
 #include "NumberFormats.h"
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 namespace {
 
@@ -47,14 +47,14 @@ void FormatTable::addFormat(std::optional<int> index, const QString& code) {
 }
 
 bool FormatTable::isDateFormat(int index) const {
-    const bool builtIn = version_ >= BiffVersion::Biff5 && isBuiltInDate(index);
+    const bool builtIn = numbering_.builtInDates && isBuiltInDate(index);
     return builtIn || formatIsDate_.value(index, false);
 }
 
 std::vector<bool> FormatTable::dateXfs() const {
     std::vector<bool> dates;
-    if (version_ == BiffVersion::Biff2) {
-        for (int format = 0; format < 64; ++format) // a BIFF2 cell names its format directly
+    if (numbering_.cellsNameFormats) {
+        for (int format = 0; format < 64; ++format)
             dates.push_back(isDateFormat(format));
         return dates;
     }
@@ -64,4 +64,4 @@ std::vector<bool> FormatTable::dateXfs() const {
     return dates;
 }
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

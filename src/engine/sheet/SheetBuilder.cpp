@@ -1,13 +1,13 @@
 #include "SheetBuilder.h"
 
-#include "CellReader.h"
 #include "DateSerial.h"
 #include "ReadFailure.h"
+#include "RkNumber.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 namespace {
 constexpr int MaxColumns = 256; // BIFF addresses columns A to IV
@@ -132,4 +132,4 @@ void SheetBuilder::indexRows() {
     }
 }
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

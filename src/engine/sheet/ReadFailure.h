@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 // Why a workbook could not be read. Workbook turns it into a WorkbookError naming the file,
 // a WorkbookPasswordError where a password would open it.
@@ -27,4 +27,4 @@ struct ReadFailure {
 [[noreturn]] void throwDamaged(const QString& detail);
 [[noreturn]] void throwFailure(ReadFailure::Reason reason, const QString& detail = {});
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

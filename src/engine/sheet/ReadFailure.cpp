@@ -1,6 +1,6 @@
 #include "ReadFailure.h"
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 QString ReadFailure::message(const QString& file) const {
     const QString quoted = QLatin1Char('\'') + file + QLatin1Char('\'');
@@ -31,4 +31,4 @@ void throwFailure(ReadFailure::Reason reason, const QString& detail) {
     throw ReadFailure{reason, detail};
 }
 
-} // namespace garvina::xls
+} // namespace garvina::sheet

@@ -1,6 +1,6 @@
 #include "TextPool.h"
 
-namespace garvina::xls {
+namespace garvina::sheet {
 
 QString TextPool::at(quint32 index) const {
     const quint32 begin = index == 0 ? 0 : ends_[index - 1];
@@ -23,4 +23,4 @@ void TextPool::reserve(size_t texts, size_t characters) {
     chars_.reserve(characters);
 }
 
-} // namespace garvina::xls
+} // namespace garvina::sheet
