@@ -113,6 +113,7 @@ struct Program {
                     resultLines
                         << child<QListWidget>(fSonuc, "lboxAktarilmayanlar")->item(i)->text();
                 resultCount = child<QLabel>(fSonuc, "lblAdet")->text();
+                countTooltip = child<QLabel>(fSonuc, "lblAdet")->toolTip();
                 resultHeader = child<QLabel>(fSonuc, "lblAciklama")->text();
                 progressAtResult = child<QProgressBar>(fAktar, "pbAktar")->isVisible();
                 fAktar.close(); // as the desktop would ask, while the run still holds the window
@@ -128,6 +129,7 @@ struct Program {
     TfSonuc fSonuc;
     QStringList resultLines;
     QString resultCount;
+    QString countTooltip;
     QString resultHeader;
     bool progressAtResult = false;
     bool openDuringRun = false;
@@ -436,6 +438,26 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+    }
+
+    // The window names the values changed on their way in, apart from the failure lines.
+    void noticesInTheWindow_data() { addServerRows("notices"); }
+    void noticesInTheWindow() {
+        QFETCH(TestServer, server);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        BoxRecorder boxes;
+        Rows rows = labour;
+        rows[1][3] = QString(50, u'y');
+        rows[1][4] = 450.5; // whatever the regional settings of the test
+        rows[3][4] = "dokuz yüz";
+        program.transferLabour(server, writeWorkbook(rows, dir.path()));
+        QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("2 satırda bir değer çalışma kitabındaki gibi aktarılmadı:\n"
+                                "Satır 2: Açıklama 50 karakter, ilk 45 karakteri yazıldı\n"
+                                "Satır 4: Birim Fiyat 'dokuz yüz' bir sayı değil; boş yazıldı"));
     }
 
     // "&Kapat" during a run asks whether to stop it; "&Evet" stops it after the row in hand,

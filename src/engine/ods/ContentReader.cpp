@@ -112,6 +112,7 @@ void ContentReader::startCell(const xml::Attributes& a) {
     style_.clear();
     error_ = false;
     hasStringValue_ = false;
+    hasFormula_ = false;
     stringValue_.clear();
     std::string_view value, dateValue, timeValue, booleanValue;
     for (int i = 0; i < a.size(); ++i) {
@@ -132,6 +133,8 @@ void ContentReader::startCell(const xml::Attributes& a) {
         } else if (name == "string-value") {
             hasStringValue_ = true;
             stringValue_ = a.valueAt(i);
+        } else if (name == "formula") {
+            hasFormula_ = true;
         } else if (name == "style-name") {
             style_ = a.valueAt(i);
         } else if (name == "number-columns-repeated") {
@@ -208,6 +211,10 @@ void ContentReader::endCell() {
         cell.kind = Kind::Text;
         cell.text = QString::fromUtf8(text_.data(), qsizetype(text_.size()));
     }
+    // A formula of neither a value nor a paragraph holds no result; the spreadsheet program
+    // writes an empty text result as an empty paragraph without a value type.
+    if (cell.kind == Kind::None && hasFormula_ && (!type_.empty() || paragraphs_ == 0))
+        cell.kind = Kind::NoResult;
     if (cell.kind != Kind::None && CellSink::stored(row_, cell.column))
         rowCells_.push_back(std::move(cell));
 }
@@ -235,6 +242,7 @@ void ContentReader::place(int row, int column, const Cell& cell) {
     case Kind::Boolean: sink_.boolean(row, column, cell.number != 0); break;
     case Kind::Error: sink_.error(row, column, quint8(cell.number)); break;
     case Kind::Text: sink_.text(row, column, cell.text); break;
+    case Kind::NoResult: sink_.noResult(row, column); break;
     case Kind::None: break;
     }
 }

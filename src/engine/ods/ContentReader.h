@@ -25,7 +25,7 @@ public:
     void characters(std::string_view text) override;
 
 private:
-    enum class Kind { None, Number, Date, Boolean, Text, Error };
+    enum class Kind { None, Number, Date, Boolean, Text, Error, NoResult };
     struct Cell {
         qint64 column;
         qint64 repeat;
@@ -65,6 +65,7 @@ private:
     std::string value_;
     std::string stringValue_;
     bool hasStringValue_ = false;
+    bool hasFormula_ = false;
     bool error_ = false;
     bool wantsText_ = true;
     int paragraphs_ = 0;
