@@ -237,7 +237,9 @@ QStringList output() {
                        "aktarılamayan her kayıt için bir satır ve \"Başarıyla Aktarılan Kayıt "
                        "Sayısı : N\". --list-databases her satıra bir veritabanı adı yazar."),
         QStringLiteral("Standart hata; ilerlemeyi (yalnızca bir uçbirimde), aktarılamayan her "
-                       "kaydın veritabanından gelen nedenini ve \"Hata:\" ile başlayan hata "
+                       "kaydın nedenini, çalışma kitabındaki gibi aktarılamayan her değeri "
+                       "(sütununa sığmayıp kesilen, sütununun türünde olmayan, sonucu dosyada "
+                       "kayıtlı olmayan formül) satırıyla ve \"Hata:\" ile başlayan hata "
                        "iletilerini tutar."),
     };
 }

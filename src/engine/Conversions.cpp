@@ -1,5 +1,6 @@
 #include "Conversions.h"
 
+#include "CellText.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -13,9 +14,16 @@ namespace garvina {
 
 namespace {
 
+// A text as a notice quotes it: a long one by its beginning.
+QString quoted(const QString& text) {
+    constexpr int Shown = 40;
+    return u'\'' + (text.size() <= Shown ? text : cutToWidth(text, Shown) + u'…') + u'\'';
+}
+
 // "'yirmi' bir tamsayı değil": the words a notice gives for a value its column cannot take.
 [[noreturn]] void notOfType(const QString& text, const char* typeName) {
-    throw CellError(QStringLiteral("'%1' bir %2 değil").arg(text, QString::fromUtf8(typeName)));
+    throw CellError(
+        QStringLiteral("%1 bir %2 değil").arg(quoted(text), QString::fromUtf8(typeName)));
 }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -183,7 +191,7 @@ qint16 toInt16(const QString& text) {
     if (!value)
         notOfType(text, "tamsayı");
     if (*value < std::numeric_limits<qint16>::min() || *value > std::numeric_limits<qint16>::max())
-        throw CellError(QStringLiteral("'%1' -32768 ile 32767 arasında değil").arg(text));
+        throw CellError(QStringLiteral("%1 -32768 ile 32767 arasında değil").arg(quoted(text)));
     return qint16(*value);
 }
 

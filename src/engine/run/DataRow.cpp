@@ -62,7 +62,9 @@ void DataRow::readColumn(const Column& column, Query& target) {
     CellValue value = sheet_.value(number_, column.column);
     if (value.kind == CellValue::Kind::Error) {
         errorShown_[slot] = value.errorText();
-        note(column, QStringLiteral("'%1' bir hata değeri; boş yazıldı").arg(value.errorText()));
+        if (!column.parameter.isEmpty()) // a failure line shows it as it is
+            note(column,
+                 QStringLiteral("'%1' bir hata değeri; boş yazıldı").arg(value.errorText()));
         throw CellError(value.errorText());
     }
     if (value.kind == CellValue::Kind::NoResult)
@@ -75,12 +77,7 @@ void DataRow::readColumn(const Column& column, Query& target) {
         trimControls(value.kind == CellValue::Kind::Text ? std::move(value.text)
                                                          : displayText(value, regional_));
     if (column.column == keyColumn_ && trimmed.size() > column.width) {
-        // cut, it would find or make the record of another key
-        read_[slot] = trimmed;
-        refusal_ = QStringLiteral("%1 %2 karakter; en çok %3 olabilir")
-                       .arg(column.header)
-                       .arg(trimmed.size())
-                       .arg(column.width);
+        refuseKey(column, trimmed);
         return;
     }
     const QString text = cutText(column, trimmed);
@@ -93,6 +90,16 @@ void DataRow::readColumn(const Column& column, Query& target) {
             note(column, e.message() + QStringLiteral("; boş yazıldı"));
         throw;
     }
+}
+
+// Cut, the key would find or make the record of another key: the row is refused, the key
+// shown whole.
+void DataRow::refuseKey(const Column& column, const QString& key) {
+    read_[size_t(column.column)] = key;
+    refusal_ = QStringLiteral("%1 %2 karakter; en çok %3 olabilir")
+                   .arg(column.header)
+                   .arg(key.size())
+                   .arg(column.width);
 }
 
 void DataRow::note(const Column& column, const QString& text) {

@@ -44,6 +44,7 @@ private:
     QString cutText(const Column& column, const QString& trimmed);
     void bind(const Column& column, const QString& trimmed, const QString& text, Query& target);
     void note(const Column& column, const QString& text);
+    void refuseKey(const Column& column, const QString& key);
 
     int number_;
     const int keyColumn_;

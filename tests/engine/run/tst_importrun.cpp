@@ -193,6 +193,10 @@ private slots:
             newServerRow(server, "not a number")
                 << Cell("a") << Cell("abc") << QVariantList{"a", QVariant()}
                 << QStringList{"Satır 3: Fiyat 'abc' bir sayı değil; boş yazıldı"};
+            newServerRow(server, "a long text quoted by its beginning")
+                << Cell("a") << Cell(QString(50, u'x')) << QVariantList{"a", QVariant()}
+                << QStringList{"Satır 3: Fiyat '" + QString(40, u'x') +
+                               "…' bir sayı değil; boş yazıldı"};
             newServerRow(server, "not the regional separator")
                 << Cell("a") << Cell(" 12.5") << QVariantList{"a", QVariant()}
                 << QStringList{"Satır 3: Fiyat '12.5' bir sayı değil; boş yazıldı"};
