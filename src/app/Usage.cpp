@@ -251,7 +251,9 @@ QStringList kindNames() {
     return names;
 }
 
-QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "ods"}; }
+QStringList workbookExtensions() {
+    return {"xls", "xlsx", "xlsm", "xltx", "xltm", "xlsb", "ods", "csv", "txt"};
+}
 
 QString synopsisText() {
     QString text = QStringLiteral("Kullanım:\n");

@@ -43,10 +43,8 @@ using SaveAnswerer = std::function<std::optional<QString>(const SaveRequest&)>;
 // one it replaces, for the caller to put back.
 SaveAnswerer installSaveAnswerer(SaveAnswerer answerer);
 
-// A filter "Caption|*.a;*.b|…" as the platform's own dialogs take it: each file type shown by
-// its caption alone, listing every file its patterns match, such as "Excel Dosyası (*.xls)"
-// that lists .xlsx and .ods workbooks too. Qt's own dialog, which can show it so.
-void setCaptionedFilters(QFileDialog& dialog, const QString& filter);
+// Qt's own file dialog, with the file types of `filter` ("Caption (*.a *.b)|*.a;*.b|…").
+void prepareFileDialog(QFileDialog& dialog, const QString& filter);
 
 // "Text Dosyası (*.txt)|*.txt|Tümü|*.a;*.b" as file-dialog name filters:
 // {"Text Dosyası (*.txt)", "Tümü (*.a *.b)"}.

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Error.h"
+#include "KeyboardReasons.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "TurkishMarks.h"
@@ -54,6 +55,7 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     failureList_->setSortingEnabled(false);
     failureList_->setUniformItemSizes(true);
     keepMarksInItems(failureList_);
+    showReasonsToKeyboard(failureList_);
     countCaption_ = textLabel(this, QStringLiteral("Label2"),
                               QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı :"), QPoint(17, 136),
                               clGreen, true);
@@ -122,6 +124,7 @@ void TfSonuc::setCount(int count) {
         const QString tooltip = countTooltip();
         countLabel_->setToolTip(tooltip);
         countCaption_->setToolTip(tooltip);
+        countLabel_->setAccessibleDescription(tooltip); // for a screen reader
     });
 }
 
@@ -150,19 +153,28 @@ void TfSonuc::showModal() {
 
 void TfSonuc::bbtnYardimClick() { showInformation(this, resultHelpText()); }
 
+// "&Hayır" to overwriting goes back to the dialog, which offers the name chosen.
 void TfSonuc::bbtnSaklaClick() {
-    if (failureList_->count() == 0 || !saveDialog_->execute(this))
+    if (failureList_->count() == 0)
         return;
-    const QString fileName = failureListFileName(saveDialog_->fileName());
-    if (QFileInfo::exists(fileName) &&
-        !confirm(this, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
-                           .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()))))
-        return;
+    QString fileName;
+    do {
+        if (!saveDialog_->execute(this))
+            return;
+        fileName = failureListFileName(saveDialog_->fileName());
+    } while (!mayWrite(fileName));
     try {
         writeFailureList(fileName, lines());
     } catch (const Error& error) {
         showError(this, error.message());
     }
+}
+
+bool TfSonuc::mayWrite(const QString& fileName) {
+    return !QFileInfo::exists(fileName) ||
+           confirm(this,
+                   QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
+                       .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
 }
 
 void TfSonuc::bbtnKapatClick() { close(); }

@@ -37,6 +37,8 @@ private slots:
 
 private:
     QStringList lines() const;
+    // Where the file exists, whether the user agrees to overwrite it.
+    bool mayWrite(const QString& fileName);
 
     QString countTooltip() const;
 

@@ -119,6 +119,13 @@ QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileN
     return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
 }
 
+Rows manyLabourRows(int count) {
+    Rows rows = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+    for (int i = 1; i <= count; ++i)
+        rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+    return rows;
+}
+
 QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {
     const QString out = QDir(dir).filePath(QStringLiteral("plain-") + QFileInfo(path).fileName());
     const QString script =

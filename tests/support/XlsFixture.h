@@ -78,6 +78,10 @@ QString writeWorkbook(const Book& book, const QString& dir,
 QString writeWorkbook(const Rows& rows, const QString& dir,
                       const QString& fileName = QStringLiteral("book.xls"));
 
+// A labour sheet of `count` data rows keyed F1, F2, … under brand GRV and model M1: long enough,
+// its writes slowed down, for a stop or a fault to meet a run in the middle.
+Rows manyLabourRows(int count);
+
 // The encrypted workbook at path decrypted into dir by msoffcrypto-tool, an independent
 // reader, with password (empty: the spreadsheet program's default); empty where it fails.
 QString decryptedCopy(const QString& path, const QString& password, const QString& dir);
