@@ -175,7 +175,7 @@ private slots:
     }
 
     // A value that does not go in as the workbook holds it is named with its row; the row
-    // counts as documented. An empty cell is no changed value, whatever its conversion.
+    // counts all the same. An empty cell is no changed value, whatever its conversion.
     void changedValuesNamed_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<Cell>("name");
