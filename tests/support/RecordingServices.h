@@ -31,13 +31,16 @@ public:
 class RecordingResult : public ResultList {
 public:
     explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
-    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(), tally.clear(); }
+    void clearLines() override {
+        lines.clear(), reasons.clear(), unchanged.clear(), notices.clear(), tally.clear();
+    }
     void addLine(const QString& line, const QString& reason) override {
         lines.append(line);
         reasons.append(reason);
     }
     void setHeader(const QString& value) override { header = value; }
     void addUnchangedRow(const QString& note) override { unchanged.append(note); }
+    void addNotice(const Notice& notice) override { notices.append(notice.line()); }
     void setCount(int value) override { count = value; }
     void setTally(const QString& value) override { tally = value; }
     void setFailedRows(const FailedRows& rows) override { failedRows = rows; }
@@ -52,6 +55,7 @@ public:
     QStringList lines;
     QStringList reasons;
     QStringList unchanged;
+    QStringList notices; // as their lines say them
     QString header;
     int count = -1;
     QString tally;

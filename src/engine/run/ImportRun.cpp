@@ -8,6 +8,7 @@
 #include "run/DataRow.h"
 #include "run/FailedRows.h"
 #include "run/LayoutMatch.h"
+#include "run/Notices.h"
 #include "run/Statements.h"
 #include "run/Tally.h"
 #include "workbook/Workbook.h"
@@ -71,11 +72,6 @@ RowShape shapeOf(const ImportKind& kind) {
                                                                         : RowShape::OneStatement;
 }
 
-// "Satır 7: …": the workbook row a failure line or a note is about.
-QString rowText(int rowNumber, const QString& text) {
-    return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
-}
-
 QString interruptionLead(const Interruption& interruption) {
     return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
                                 : QStringLiteral("Aktarım yarıda kaldı");
@@ -106,7 +102,8 @@ public:
         int columns = 0;
         for (const Column& column : kind.columns)
             columns = std::max(columns, column.column);
-        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns);
+        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns,
+                                          kind.keyColumn);
     }
 
     // Every data row up to the end row, or up to a stop or an error that ends the run, with
@@ -140,26 +137,33 @@ public:
     // The failed rows, and after an interruption the rows not written, in workbook order.
     std::vector<FailedRow> takeFailedRows() { return std::move(failedRows_); }
 
-    // The database has decided on all units of a row: a refused statement step makes it a
-    // failure line, its workbook row before the reason.
+    // The database has decided on all units of a row: its notices are named, and a refused
+    // statement step, or a refusal by the run, makes it a failure line, its workbook row before
+    // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
+        const KeptRow* kept = writer_->settlesLater() ? &keptRow(number) : nullptr;
+        for (const Notice& notice : kept ? kept->notices : current_->notices())
+            addNotice(notice);
+        const QString& refusal = kept ? kept->refusal : current_->refusal();
         const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
             return unit.role == UnitRole::StatementStep;
         });
-        if (step == units.end())
-            return;
-        const bool later = writer_->settlesLater();
-        if (step->refused) {
+        if (!refusal.isEmpty() || (step != units.end() && step->refused)) {
             ++outcome_.failed;
-            const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
-            services_.result.addLine(failureLine(outcome_.failed, key),
-                                     rowText(number, step->reason));
-            failedRows_.push_back({number, step->reason});
-        } else if (step->changed == 0 && kind_.unchangedNote) {
+            const QString key = kept ? kept->key : kind_.failureKey(*current_);
+            const QString& reason = refusal.isEmpty() ? step->reason : refusal;
+            services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
+            failedRows_.push_back({number, reason});
+        } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
             ++outcome_.unmatched;
-            const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
-            services_.result.addUnchangedRow(rowText(number, note));
+            const QString note = kept ? kept->note : kind_.unchangedNote(*current_);
+            services_.result.addUnchangedRow(rowLine(number, note));
         }
+    }
+
+    void addNotice(const Notice& notice) {
+        outcome_.notices.push_back(notice);
+        services_.result.addNotice(notice);
     }
 
 private:
@@ -169,6 +173,8 @@ private:
         int number = 0;
         QString key;  // its failure line's key values
         QString note; // what an unchanged row's note says
+        std::vector<Notice> notices;
+        QString refusal;
     };
 
     bool stopRequested() const {
@@ -183,12 +189,16 @@ private:
         try {
             writer_->beginRow(number);
             readCells(data);
-            writer_->addUnit(statementStep_,
-                             statementStep_.size() > 1 ? UnitSize::SeveralStatements
-                                                       : UnitSize::OneStatement,
-                             UnitRole::StatementStep);
+            // a row the run refuses goes to the database with nothing
+            const bool refused = !data.refusal().isEmpty();
+            if (!refused)
+                writer_->addUnit(statementStep_,
+                                 statementStep_.size() > 1 ? UnitSize::SeveralStatements
+                                                           : UnitSize::OneStatement,
+                                 UnitRole::StatementStep);
             services_.progress.setPosition(number - 1);
-            runSteps(kind_.afterProgress, data);
+            if (!refused)
+                runSteps(kind_.afterProgress, data);
             if (writer_->settlesLater())
                 keep(data);
             writer_->endRow();
@@ -213,7 +223,8 @@ private:
 
     void keep(const DataRow& data) {
         kept_.push_back({data.number(), kind_.failureKey(data),
-                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString()});
+                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString(),
+                         data.notices(), data.refusal()});
         // what the database holds for good is never in doubt again
         while (!kept_.empty() && kept_.front().number < writer_->firstUncommitted())
             kept_.pop_front();
@@ -427,6 +438,11 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         Run run(kind, sheet, target, services);
         outcome = run.rows(endRow);
         failed = run.takeFailedRows();
+    }
+    if (const std::optional<Notice> end = dataEndNotice(sheet, kind, endRow);
+        end && !outcome.interruption) {
+        outcome.notices.push_back(*end);
+        services.result.addNotice(*end);
     }
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
     if (!outcome.interruption)

@@ -57,6 +57,8 @@ struct RunOutcome {
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
     int unmatched = 0;   // of the rows transferred, those that changed no record
+    // Every value that did not go in as the workbook holds it, in row order.
+    std::vector<Notice> notices;
     std::optional<Interruption> interruption;
     // After an interruption, the data rows neither transferred nor failed: those that may be
     // in the database, and those that are not. The four counts add up to dataRows.
