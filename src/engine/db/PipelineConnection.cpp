@@ -68,19 +68,21 @@ void PipelineConnection::sendPlain(const char* sql, const Expected& expected) {
     flushRequested_ = false;
 }
 
-const std::string& PipelineConnection::prepared(const StatementKey& key,
-                                                const QByteArray& positionalText,
-                                                const Expected& preparation) {
+const std::string* PipelineConnection::preparedName(const StatementKey& key) const {
     const auto known = prepared_.find(key);
-    if (known != prepared_.end())
-        return known->second;
+    return known == prepared_.end() ? nullptr : &known->second;
+}
+
+const std::string& PipelineConnection::prepare(const StatementKey& key,
+                                               const QByteArray& positionalText,
+                                               const Expected& preparation) {
     const std::string name = prefix_ + std::to_string(++statements_);
     if (PQsendPrepare(connection_, name.c_str(), numbered(positionalText).constData(), 0,
                       nullptr) != 1)
         sendFailed();
     expected_.push_back(preparation);
     flushRequested_ = false;
-    return prepared_.emplace(key, name).first->second;
+    return prepared_.insert_or_assign(key, name).first->second;
 }
 
 void PipelineConnection::sendPrepared(const std::string& name,
@@ -140,7 +142,8 @@ void PipelineConnection::waitUntil(const std::function<bool()>& done, PipelineAn
         }
         pollfd socket{PQsocket(connection_), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        const int ready = ::poll(&socket, 1, int(std::min<qint64>(ms + 1, 1000)));
+        // now and then, for done() to see a request from another thread
+        const int ready = ::poll(&socket, 1, int(std::min<qint64>(ms + 1, 100)));
         if (ready > 0)
             lastSign_ = Clock::now();
     }

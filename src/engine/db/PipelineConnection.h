@@ -72,10 +72,12 @@ public:
 
     // A statement without parameters.
     void sendPlain(const char* sql, const Expected& expected);
-    // The name `key` is prepared under: prepared now, with the answer expected as
-    // `preparation`, where it is not yet. `positionalText` has a "?" for each parameter.
-    const std::string& prepared(const StatementKey& key, const QByteArray& positionalText,
-                                const Expected& preparation);
+    // The name `key` is prepared under; nullptr where it is not prepared.
+    const std::string* preparedName(const StatementKey& key) const;
+    // Prepares `key`'s statement, its answer expected as `preparation`; returns its name.
+    // `positionalText` has a "?" for each parameter.
+    const std::string& prepare(const StatementKey& key, const QByteArray& positionalText,
+                               const Expected& preparation);
     // A prepared statement with its values in text form, nullptr for NULL.
     void sendPrepared(const std::string& name, const std::vector<const char*>& values,
                       const Expected& expected);

@@ -7,22 +7,28 @@
 // stay) and sends again every unit that followed it. A batch's COMMIT is sent only once every
 // row of the batch is in, and the next batch waits for its answer: a COMMIT queued behind a
 // refusal would otherwise be run by the server as a ROLLBACK of the whole batch.
+//
+// Rows of one plain INSERT go as a bulk: one INSERT of many rows in one savepoint. A bulk the
+// server refuses is sent again as its rows, each a unit of its own, so that each refused row
+// is found and named with the server's own reason; bulks are smaller for a while after.
 #include "db/RowWriter.h"
 
+#include "db/BulkInsert.h"
 #include "db/Database.h"
 #include "db/Faults.h"
 #include "db/PipelineConnection.h"
 #include "db/PipelineCounter.h"
+#include "db/PipelineWindow.h"
 #include "db/Query.h"
+#include "db/TextValues.h"
 
 #include <QByteArray>
-#include <QDate>
 #include <QElapsedTimer>
-#include <QLocale>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <functional>
 
@@ -30,41 +36,38 @@ namespace garvina::detail {
 
 namespace {
 
+using Clock = PipelineWindow::Clock;
+
 // As on the one-by-one path: a commit between rows at least this often.
 constexpr qint64 commitEveryMs = 250;
 // Where rows advance a counter, fewer rows a batch: every advance leaves the counter's row a
 // version the batch's next advance has to pass over until the batch is committed.
 constexpr int mostRowsWithCounter = 128;
-// How many units may wait for their answers: enough to keep a slow link busy; after a refusal
-// fewer, since every unit behind a refusal is sent again.
-constexpr size_t mostInFlight = 8192;
-constexpr size_t fewestInFlight = 4;
-constexpr size_t firstInFlight = 512;
+// Rows a bulk, at most: a larger one is no faster, and costs more where one of its rows is
+// refused. The server takes at most 65,535 values a statement.
+constexpr size_t mostBulkRows = 256;
+constexpr size_t mostValues = 65535;
 
 const char* const savepointSql = "SAVEPOINT garvina_satir";
 const char* const releaseSql = "RELEASE SAVEPOINT garvina_satir";
 const char* const rollbackToSql = "ROLLBACK TO SAVEPOINT garvina_satir";
 
-// A value as PostgreSQL reads it in text form.
-QByteArray textOf(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Int:
-    case QMetaType::LongLong: return QByteArray::number(value.toLongLong());
-    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate).toUtf8();
-    case QMetaType::Bool: return value.toBool() ? "true" : "false";
-    default: return value.toString().toUtf8();
-    }
-}
-
 // One statement of a unit with the values it was given.
 struct Execution {
     Query* query = nullptr;
-    std::vector<QByteArray> values = {};
-    std::vector<bool> nulls = {};
+    TextValues values = {};
     std::vector<int> counterAt = {}; // the positions that take the counter's number
     bool advances = false;           // the counter's advance
+};
+
+// Rows of one statement each, sent as one statement of many rows.
+struct Bulk {
+    struct Row {
+        int number;
+        size_t indexInRow;
+    };
+    std::vector<Row> rows;
+    TextValues values; // row after row
 };
 
 struct SentUnit {
@@ -75,6 +78,11 @@ struct SentUnit {
     std::vector<Execution> executions = {};
     int changed = -1;
     bool advances = false;
+    Clock::time_point sentAt = {};
+    Bulk bulk = {}; // a bulk where it has rows; then executions is empty
+
+    bool isBulk() const { return !bulk.rows.empty(); }
+    size_t rows() const { return isBulk() ? bulk.rows.size() : 1; }
 };
 
 // A row whose units the database has not all decided on.
@@ -88,10 +96,12 @@ struct OpenRow {
 class PipelineWriter final : public RowWriter, PipelineAnswers {
 public:
     PipelineWriter(std::unique_ptr<PipelineConnection> connection, CommitPolicy policy,
-                   RowSettlement& settlement, const std::optional<RowCounter>& counter)
-        : connection_(std::move(connection)), policy_(policy), settlement_(settlement) {
-        if (counter)
-            counter_.emplace(*counter);
+                   const RowPlan& plan, std::optional<BulkInsert> bulk, RowSettlement& settlement,
+                   const std::atomic_bool* stopRequested)
+        : connection_(std::move(connection)), policy_(policy), settlement_(settlement),
+          stop_(stopRequested), bulk_(std::move(bulk)), bulkStatement_(plan.statement) {
+        if (plan.counter)
+            counter_.emplace(*plan.counter);
     }
 
     void beginRow(int number) override {
@@ -105,22 +115,23 @@ public:
 
     void addUnit(const std::vector<Query*>& statements, UnitSize, UnitRole role) override {
         linkFaults([&] {
+            OpenRow& row = rows_.back();
+            row.results.push_back({.role = role});
+            rowWrote_ = true;
+            if (bulk_ && statements.size() == 1 && statements.front() == bulkStatement_) {
+                gather(*statements.front(), row.number, row.results.size() - 1);
+                return;
+            }
             SentUnit unit{.id = nextUnit_++,
-                          .row = rows_.back().number,
-                          .indexInRow = rows_.back().results.size(),
+                          .row = row.number,
+                          .indexInRow = row.results.size() - 1,
                           .role = role};
             for (Query* statement : statements)
                 unit.executions.push_back(executionOf(*statement));
             unit.advances = std::any_of(unit.executions.begin(), unit.executions.end(),
                                         [](const Execution& e) { return e.advances; });
-            rows_.back().results.push_back({.role = role});
-            rowWrote_ = true;
-            inFlight_.push_back(std::move(unit));
-            send(inFlight_.back());
-            if (inFlight_.size() >= window_)
-                waitUntil([&] { return inFlight_.size() < window_; });
-            else if (++sinceRead_ >= 64)
-                readAvailable();
+            sendGathered();
+            sendUnit(std::move(unit));
         });
     }
 
@@ -130,7 +141,9 @@ public:
             lastRow_ = rows_.back().number;
             settleDecidedRows();
             const bool full = counter_ && lastRow_ - batchFirstRow_ + 1 >= mostRowsWithCounter;
-            if (policy_ == CommitPolicy::Batches && (full || sinceBatch_.hasExpired(commitEveryMs)))
+            // after a stop, stop() ends the batch
+            if (policy_ == CommitPolicy::Batches && !stopRequested() &&
+                (full || sinceBatch_.hasExpired(commitEveryMs)))
                 commitBatch(false);
         });
     }
@@ -138,6 +151,7 @@ public:
     void finish() override {
         linkFaults([&] {
             if (policy_ == CommitPolicy::Never) {
+                sendGathered();
                 waitUntil([&] { return inFlight_.empty(); });
                 rollbackBatch();
             } else if (batchFirstRow_ > 0) {
@@ -147,6 +161,21 @@ public:
             }
         });
         connection_->leave();
+    }
+
+    int stop(int nextRow) override {
+        const int firstNotSent = gathered_.rows.empty() ? nextRow : gathered_.rows.front().number;
+        gathered_ = {};
+        while (!rows_.empty() && rows_.back().number >= firstNotSent)
+            rows_.pop_back();
+        lastRow_ = std::min(lastRow_, firstNotSent - 1);
+        if (batchFirstRow_ >= firstNotSent) {
+            // nothing of the open batch was sent
+            linkFaults([&] { rollbackBatch(); });
+            batchFirstRow_ = 0;
+        }
+        finish();
+        return firstNotSent;
     }
 
     int abandon() noexcept override {
@@ -194,6 +223,7 @@ private:
         }
     }
 
+    bool stopRequested() const { return stop_ && stop_->load(); }
     void waitUntil(const std::function<bool()>& done) { connection_->waitUntil(done, *this); }
     void readAvailable() {
         sinceRead_ = 0;
@@ -204,13 +234,8 @@ private:
 
     Execution executionOf(Query& query) const {
         Execution execution{.query = &query};
-        const std::vector<QVariant> values = query.boundValues();
-        execution.values.reserve(values.size());
-        execution.nulls.reserve(values.size());
-        for (const QVariant& value : values) {
-            execution.nulls.push_back(!value.isValid() || value.isNull());
-            execution.values.push_back(execution.nulls.back() ? QByteArray() : textOf(value));
-        }
+        for (int position = 0; position < query.positionCount(); ++position)
+            execution.values.add(query.boundValue(position));
         if (counter_) {
             execution.counterAt = counter_->positionsIn(query);
             execution.advances = counter_->advancedBy(query);
@@ -218,31 +243,108 @@ private:
         return execution;
     }
 
+    // A row for the next bulk, sent once the bulk is full.
+    void gather(const Query& query, int row, size_t indexInRow) {
+        if (gathered_.rows.empty())
+            gathered_.values.reserve(bulkRows() * size_t(bulk_->values), bulkRows() * 64);
+        gathered_.rows.push_back({row, indexInRow});
+        for (int position = 0; position < query.positionCount(); ++position)
+            gathered_.values.add(query.boundValue(position));
+        if (gathered_.rows.size() >= bulkRows() && !stopRequested())
+            sendGathered();
+    }
+
+    // Sends the unit, then waits, where the window is full, until there is room again or the
+    // user asks to stop.
+    void sendUnit(SentUnit unit) {
+        rowsInFlight_ += unit.rows();
+        inFlight_.push_back(std::move(unit));
+        send(inFlight_.back());
+        if (rowsInFlight_ >= window_.rows())
+            waitUntil([&] { return rowsInFlight_ < window_.rows() || stopRequested(); });
+        else if (++sinceRead_ >= 64)
+            readAvailable();
+    }
+
+    // As many rows a bulk as went in one after the other since the last refusal, about; never
+    // more than half the window, so that the next bulk can be on its way while one is answered.
+    size_t bulkRows() const {
+        if (!bulks_)
+            return 1;
+        const size_t values = std::max(1, bulk_->values);
+        const size_t most = std::min({mostBulkRows, mostValues / values, window_.rows() / 2,
+                                      std::max<size_t>(1, cleanSinceRefusal_ / 2)});
+        return std::bit_floor(std::max<size_t>(1, most));
+    }
+
+    // The rows gathered, in bulks of a size whose statement is prepared once: a power of two.
+    void sendGathered() {
+        const size_t values = bulk_ ? size_t(bulk_->values) : 0;
+        size_t from = 0;
+        const size_t gathered = gathered_.rows.size();
+        while (from < gathered) {
+            const size_t rows = std::min(std::bit_floor(gathered - from), bulkRows());
+            SentUnit unit{.id = nextUnit_++, .row = gathered_.rows[from].number};
+            if (rows == 1) {
+                unit.indexInRow = gathered_.rows[from].indexInRow;
+                unit.role = UnitRole::StatementStep;
+                unit.executions.push_back(
+                    {.query = bulkStatement_,
+                     .values = gathered_.values.slice(from * values, values)});
+            } else if (rows == gathered) {
+                unit.bulk = std::move(gathered_);
+            } else {
+                unit.bulk.rows.assign(gathered_.rows.begin() + qsizetype(from),
+                                      gathered_.rows.begin() + qsizetype(from + rows));
+                unit.bulk.values = gathered_.values.slice(from * values, rows * values);
+            }
+            from += rows;
+            sendUnit(std::move(unit));
+        }
+        gathered_ = {};
+    }
+
     // A unit in its savepoint, the counter's number as it stands once the units before it went
     // in.
     void send(SentUnit& unit) {
         unit.changed = -1;
+        unit.sentAt = Clock::now();
         connection_->sendPlain(savepointSql, {Command::Savepoint, unit.id});
+        if (unit.isBulk())
+            sendBulk(unit);
+        std::vector<const char*> values;
         for (size_t i = 0; i < unit.executions.size(); ++i) {
-            Execution& execution = unit.executions[i];
+            const Execution& execution = unit.executions[i];
+            values.clear();
+            execution.values.pointers(0, execution.values.size(), values);
+            const std::string number = counter_ ? std::to_string(counter_->next()) : std::string();
+            for (int position : execution.counterAt)
+                values[size_t(position)] = number.c_str();
             // Prepared once, inside the first unit that runs it: a statement the server
             // refuses to prepare is that unit's refusal.
             const StatementKey key{execution.query, 1};
-            const std::string& name =
-                connection_->prepared(key, execution.query->positionalText().toUtf8(),
-                                      {Command::Prepare, unit.id, i, key});
-            for (int position : execution.counterAt) {
-                execution.values[size_t(position)] = QByteArray::number(counter_->next());
-                execution.nulls[size_t(position)] = false;
-            }
-            std::vector<const char*> values(execution.values.size());
-            for (size_t v = 0; v < values.size(); ++v)
-                values[v] = execution.nulls[v] ? nullptr : execution.values[v].constData();
-            connection_->sendPrepared(name, values, {Command::Statement, unit.id, i});
+            const std::string* name = connection_->preparedName(key);
+            if (!name)
+                name = &connection_->prepare(key, execution.query->positionalText().toUtf8(),
+                                             {Command::Prepare, unit.id, i, key});
+            connection_->sendPrepared(*name, values, {Command::Statement, unit.id, i});
         }
         connection_->sendPlain(releaseSql, {Command::Release, unit.id});
         if (counter_)
             counter_->sent(unit.advances);
+    }
+
+    void sendBulk(const SentUnit& unit) {
+        std::vector<const char*> values;
+        values.reserve(unit.bulk.values.size());
+        unit.bulk.values.pointers(0, unit.bulk.values.size(), values);
+        const int rows = int(unit.bulk.rows.size());
+        const StatementKey key{bulkStatement_, rows};
+        const std::string* name = connection_->preparedName(key);
+        if (!name)
+            name = &connection_->prepare(key, bulk_->forRows(rows),
+                                         {Command::Prepare, unit.id, 0, key});
+        connection_->sendPrepared(*name, values, {Command::Statement, unit.id, 0});
     }
 
     // --- batches ------------------------------------------------------------------------
@@ -269,6 +371,7 @@ private:
     // out behind it: a transaction whose every unit went in can only be committed, or lost
     // with the run.
     void commitBatch(bool wait) {
+        sendGathered();
         waitUntil([&] { return inFlight_.empty() && !committing_; });
         committing_ = true;
         committingFirst_ = batchFirstRow_;
@@ -283,12 +386,14 @@ private:
     }
 
     void rollbackBatch() {
+        gathered_ = {};
         if (!connection_->syncAhead() && connection_->aborted())
             connection_->sendSync();
         connection_->sendPlain("ROLLBACK", {Command::Rollback});
         connection_->sendSync();
         waitUntil([&] { return !connection_->answersAwaited(); });
         inFlight_.clear();
+        rowsInFlight_ = 0;
         if (policy_ != CommitPolicy::Never)
             pending_ = 0;
         batchFirstRow_ = 0;
@@ -312,7 +417,7 @@ private:
             unitOf(expected).changed = *tuples ? std::atoi(tuples) : -1;
             break;
         }
-        case Command::Release: unitDecided(false, QString()); break;
+        case Command::Release: frontDecided(false, QString()); break;
         case Command::Commit:
             // COMMIT of a transaction the server had given up answers ROLLBACK
             if (qstrcmp(PQcmdStatus(const_cast<PGresult*>(result)), "COMMIT") != 0)
@@ -328,7 +433,7 @@ private:
     }
 
     // The server refused a command: a statement of a unit (or its preparation) costs that
-    // unit only; anything else ends the run.
+    // unit only, a bulk's is sent again row by row; anything else ends the run.
     void refused(const Expected& expected, const DatabaseError& error) {
         if (error.endsRun())
             fail(error);
@@ -341,8 +446,40 @@ private:
         if (expected.command != Command::Prepare && expected.command != Command::Statement)
             fail(DatabaseError(faultText(FaultKind::TransactionRefused, error.message()),
                                FaultKind::TransactionRefused));
-        unitDecided(true, error.message());
+        if (inFlight_.empty() || inFlight_.front().id != expected.unit)
+            fail(PipelineConnection::protocolError());
+        cleanSinceRefusal_ = 0;
+        if (!inFlight_.front().isBulk())
+            frontDecided(true, error.message());
+        else if (expected.command == Command::Prepare)
+            noMoreBulks(); // a server that cannot prepare a bulk would refuse every one
+        else
+            unbundle(inFlight_.begin());
         sendAgainBehindRefusal();
+    }
+
+    // The bulk's rows take its place, each a unit of its own. Returns the unit after them.
+    std::deque<SentUnit>::iterator unbundle(std::deque<SentUnit>::iterator bulk) {
+        const Bulk rows = std::move(bulk->bulk);
+        const size_t values = rows.values.size() / rows.rows.size();
+        std::vector<SentUnit> units;
+        for (size_t i = 0; i < rows.rows.size(); ++i)
+            units.push_back({.id = nextUnit_++,
+                             .row = rows.rows[i].number,
+                             .indexInRow = rows.rows[i].indexInRow,
+                             .role = UnitRole::StatementStep,
+                             .executions = {{.query = bulkStatement_,
+                                             .values = rows.values.slice(i * values, values)}}});
+        const auto at = inFlight_.erase(bulk);
+        const auto first = inFlight_.insert(at, std::make_move_iterator(units.begin()),
+                                            std::make_move_iterator(units.end()));
+        return first + qsizetype(units.size());
+    }
+
+    void noMoreBulks() {
+        bulks_ = false;
+        for (auto unit = inFlight_.begin(); unit != inFlight_.end();)
+            unit = unit->isBulk() ? unbundle(unit) : unit + 1;
     }
 
     // The server skips everything up to the next sync point: end the stretch there, undo the
@@ -353,8 +490,7 @@ private:
             connection_->sendSync();
         connection_->sendPlain(rollbackToSql, {Command::RollbackTo});
         connection_->sendPlain(releaseSql, {Command::RollbackTo});
-        window_ = std::max(fewestInFlight, window_ / 2);
-        cleanSince_ = 0;
+        window_.refused();
         if (counter_)
             counter_->sendAgain();
         for (SentUnit& unit : inFlight_)
@@ -362,23 +498,44 @@ private:
     }
 
     // The unit at the front of those in flight is decided.
-    void unitDecided(bool refused, const QString& reason) {
+    void frontDecided(bool refused, const QString& reason) {
         SentUnit unit = std::move(inFlight_.front());
         inFlight_.pop_front();
-        const auto row = std::find_if(rows_.begin(), rows_.end(),
-                                      [&](const OpenRow& r) { return r.number == unit.row; });
-        UnitResult& result = row->results[unit.indexInRow];
-        result.refused = refused;
-        result.reason = reason;
-        result.changed = refused ? -1 : unit.changed;
-        ++row->decided;
-        if (!refused && counter_)
-            counter_->decided(unit.advances);
-        if (!refused && ++cleanSince_ >= window_) {
-            window_ = std::min(mostInFlight, window_ * 2);
-            cleanSince_ = 0;
+        rowsInFlight_ -= unit.rows();
+        if (!refused)
+            window_.wentIn(unit.rows(), unit.sentAt, Clock::now());
+        if (unit.isBulk()) {
+            // each of its rows inserted one record, where the server counted them all
+            const int each = unit.changed == int(unit.bulk.rows.size()) ? 1 : -1;
+            for (const Bulk::Row& row : unit.bulk.rows)
+                decided(row.number, row.indexInRow, false, QString(), each, false);
+        } else {
+            decided(unit.row, unit.indexInRow, refused, reason, unit.changed, unit.advances);
         }
         settleDecidedRows();
+    }
+
+    void decided(int number, size_t indexInRow, bool refused, const QString& reason, int changed,
+                 bool advances) {
+        OpenRow& row = openRow(number);
+        UnitResult& result = row.results[indexInRow];
+        result.refused = refused;
+        result.reason = reason;
+        result.changed = refused ? -1 : changed;
+        ++row.decided;
+        if (!refused) {
+            ++cleanSinceRefusal_;
+            if (counter_)
+                counter_->decided(advances);
+        }
+    }
+
+    // The rows of a run are numbered one after the other.
+    OpenRow& openRow(int number) {
+        const qsizetype index = rows_.empty() ? -1 : number - rows_.front().number;
+        if (index < 0 || index >= qsizetype(rows_.size()) || rows_[size_t(index)].number != number)
+            fail(PipelineConnection::protocolError());
+        return rows_[size_t(index)];
     }
 
     void settleDecidedRows() {
@@ -418,6 +575,8 @@ private:
         pending_ = committingPending_ = 0;
         batchFirstRow_ = 0;
         inFlight_.clear();
+        gathered_ = {};
+        rowsInFlight_ = 0;
         connection_->dropAwaited();
         committing_ = false;
         connection_->leave();
@@ -429,13 +588,19 @@ private:
     const std::unique_ptr<PipelineConnection> connection_;
     const CommitPolicy policy_;
     RowSettlement& settlement_;
+    const std::atomic_bool* const stop_;
     std::optional<PipelineCounter> counter_;
+    std::optional<BulkInsert> bulk_;     // where rows go in bulks, the statement for many rows
+    Query* const bulkStatement_;         // the statement a bulk's rows run
+    bool bulks_ = true;                  // false once the server refused to prepare one
+    Bulk gathered_;                      // rows for the next bulk, not yet sent
+    size_t cleanSinceRefusal_ = 1 << 30; // rows gone in since the last refusal
 
     std::deque<OpenRow> rows_;
     std::deque<SentUnit> inFlight_; // sent, not yet decided, in the order sent
+    size_t rowsInFlight_ = 0;
+    PipelineWindow window_;
     quint64 nextUnit_ = 1;
-    size_t window_ = firstInFlight;
-    size_t cleanSince_ = 0;
     int sinceRead_ = 0;
 
     int batchFirstRow_ = 0; // 0: no batch open
@@ -450,15 +615,37 @@ private:
     int pending_ = 0;
 };
 
+// Where the rows are of one plain INSERT into a table whose triggers and rules see each row
+// as one statement of many rows would: asked before the pipeline starts.
+std::optional<BulkInsert> bulkFor(Database& database, const RowPlan& plan) {
+    if (plan.shape != RowShape::OneStatement || plan.counter || !plan.statement)
+        return std::nullopt;
+    std::optional<BulkInsert> bulk = bulkInsertOf(plan.statement->positionalText());
+    if (!bulk)
+        return std::nullopt;
+    try {
+        Query safety(database, bulkSafetyQuery());
+        safety.setText(QStringLiteral("Tablo"), bulk->table);
+        safety.open();
+        const bool safe = !safety.eof() && safety.field(QStringLiteral("bulk")).toBool();
+        safety.close();
+        return safe ? bulk : std::nullopt;
+    } catch (const DatabaseError&) {
+        return std::nullopt; // a server that cannot say takes the rows one by one
+    }
+}
+
 } // namespace
 
 std::unique_ptr<RowWriter> pipelineWriter(Database& database, CommitPolicy policy,
-                                          RowSettlement& settlement,
-                                          const std::optional<RowCounter>& counter) {
+                                          const RowPlan& plan, RowSettlement& settlement,
+                                          const std::atomic_bool* stopRequested) {
+    std::optional<BulkInsert> bulk = bulkFor(database, plan);
     auto connection = PipelineConnection::enter(database);
     if (!connection)
         return nullptr;
-    return std::make_unique<PipelineWriter>(std::move(connection), policy, settlement, counter);
+    return std::make_unique<PipelineWriter>(std::move(connection), policy, plan, std::move(bulk),
+                                            settlement, stopRequested);
 }
 
 } // namespace garvina::detail
