@@ -266,14 +266,16 @@ private:
             readAvailable();
     }
 
-    // As many rows a bulk as went in one after the other since the last refusal, about; never
-    // more than half the window, so that the next bulk can be on its way while one is answered.
+    // A bulk with one refused row costs its rows once more, one by one: an eighth as many rows
+    // as went in between refusals, about, so that one bulk in eight is sent again. Never more
+    // than half the window, so that the next bulk can be on its way while one is answered.
     size_t bulkRows() const {
         if (!bulks_)
             return 1;
+        const double between = std::max(rowsPerRefusal_, double(cleanSinceRefusal_));
         const size_t values = std::max(1, bulk_->values);
-        const size_t most = std::min({mostBulkRows, mostValues / values, window_.rows() / 2,
-                                      std::max<size_t>(1, cleanSinceRefusal_ / 2)});
+        const size_t most =
+            std::min({mostBulkRows, mostValues / values, window_.rows() / 2, size_t(between / 8)});
         return std::bit_floor(std::max<size_t>(1, most));
     }
 
@@ -448,13 +450,18 @@ private:
                                FaultKind::TransactionRefused));
         if (inFlight_.empty() || inFlight_.front().id != expected.unit)
             fail(PipelineConnection::protocolError());
-        cleanSinceRefusal_ = 0;
-        if (!inFlight_.front().isBulk())
+        if (inFlight_.front().isBulk()) {
+            // no news of its own: the row that made it fail is refused next
+            if (expected.command == Command::Prepare)
+                noMoreBulks(); // a server that cannot prepare a bulk would refuse every one
+            else
+                unbundle(inFlight_.begin());
+        } else {
+            rowsPerRefusal_ = 0.75 * rowsPerRefusal_ + 0.25 * double(cleanSinceRefusal_);
+            cleanSinceRefusal_ = 0;
+            window_.refused();
             frontDecided(true, error.message());
-        else if (expected.command == Command::Prepare)
-            noMoreBulks(); // a server that cannot prepare a bulk would refuse every one
-        else
-            unbundle(inFlight_.begin());
+        }
         sendAgainBehindRefusal();
     }
 
@@ -490,7 +497,6 @@ private:
             connection_->sendSync();
         connection_->sendPlain(rollbackToSql, {Command::RollbackTo});
         connection_->sendPlain(releaseSql, {Command::RollbackTo});
-        window_.refused();
         if (counter_)
             counter_->sendAgain();
         for (SentUnit& unit : inFlight_)
@@ -590,11 +596,12 @@ private:
     RowSettlement& settlement_;
     const std::atomic_bool* const stop_;
     std::optional<PipelineCounter> counter_;
-    std::optional<BulkInsert> bulk_;     // where rows go in bulks, the statement for many rows
-    Query* const bulkStatement_;         // the statement a bulk's rows run
-    bool bulks_ = true;                  // false once the server refused to prepare one
-    Bulk gathered_;                      // rows for the next bulk, not yet sent
-    size_t cleanSinceRefusal_ = 1 << 30; // rows gone in since the last refusal
+    std::optional<BulkInsert> bulk_;  // where rows go in bulks, the statement for many rows
+    Query* const bulkStatement_;      // the statement a bulk's rows run
+    bool bulks_ = true;               // false once the server refused to prepare one
+    Bulk gathered_;                   // rows for the next bulk, not yet sent
+    size_t cleanSinceRefusal_ = 0;    // rows gone in since the last refused row
+    double rowsPerRefusal_ = 1 << 16; // rows gone in between refused rows, on average
 
     std::deque<OpenRow> rows_;
     std::deque<SentUnit> inFlight_; // sent, not yet decided, in the order sent
