@@ -1,3 +1,5 @@
+// The window program, started by garvina-aktar for the window; given the command line's
+// arguments, it runs the command line as well.
 #include "ApplicationSetup.h"
 #include "CommandLine.h"
 #include "uAktar.h"
