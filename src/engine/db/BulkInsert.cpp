@@ -21,8 +21,8 @@ QByteArray BulkInsert::forRows(int rows) const {
 
 std::optional<BulkInsert> bulkInsertOf(const QString& positionalText) {
     static const QRegularExpression plain(
-        QStringLiteral("^\\s*(INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\(\\s*[A-Za-z_]"
-                       "[A-Za-z0-9_]*(?:\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*)*\\s*\\)\\s*VALUES)\\s*"
+        QStringLiteral("^\\s*(INSERT\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(\\(\\s*[A-Za-z_]"
+                       "[A-Za-z0-9_]*(?:\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*)*\\s*\\))\\s*VALUES)\\s*"
                        "\\(\\s*\\?((?:\\s*,\\s*\\?)*)\\s*\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = plain.match(positionalText);
@@ -31,14 +31,15 @@ std::optional<BulkInsert> bulkInsertOf(const QString& positionalText) {
     BulkInsert insert;
     insert.head = match.captured(1).toUtf8() + ' ';
     insert.table = match.captured(2);
-    insert.values = 1 + int(match.captured(3).count(u'?'));
+    insert.copy = "COPY " + insert.table.toUtf8() + match.captured(3).toUtf8() + " FROM STDIN";
+    insert.values = 1 + int(match.captured(4).count(u'?'));
     return insert;
 }
 
 QString bulkSafetyQuery() {
     // tgtype: 1 for each row, 2 before, 4 on INSERT
     return QStringLiteral(
-        "SELECT NOT c.relhasrules AND c.relkind IN ('r', 'p')\n"
+        "SELECT NOT c.relhasrules AND NOT c.relrowsecurity AND c.relkind IN ('r', 'p')\n"
         " AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid\n"
         "  AND NOT t.tgisinternal AND (t.tgtype & 4) <> 0\n"
         "  AND ((t.tgtype & 3) <> 3 OR t.tgnewtable IS NOT NULL))\n"

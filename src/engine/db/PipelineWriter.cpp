@@ -43,10 +43,14 @@ constexpr qint64 commitEveryMs = 250;
 // Where rows advance a counter, fewer rows a batch: every advance leaves the counter's row a
 // version the batch's next advance has to pass over until the batch is committed.
 constexpr int mostRowsWithCounter = 128;
-// Rows a bulk, at most: a larger one is no faster, and costs more where one of its rows is
-// refused. The server takes at most 65,535 values a statement.
+// Rows an INSERT of many rows, at most: a larger one is no faster. The server takes at most
+// 65,535 values a statement.
 constexpr size_t mostBulkRows = 256;
 constexpr size_t mostValues = 65535;
+// From this many rows on a bulk goes as a COPY, which the server takes in less time but
+// outside the pipeline, after every answer before it.
+constexpr size_t fewestCopyRows = 256;
+constexpr size_t mostCopyRows = 4096;
 
 const char* const savepointSql = "SAVEPOINT garvina_satir";
 const char* const releaseSql = "RELEASE SAVEPOINT garvina_satir";
@@ -79,7 +83,8 @@ struct SentUnit {
     int changed = -1;
     bool advances = false;
     Clock::time_point sentAt = {};
-    Bulk bulk = {}; // a bulk where it has rows; then executions is empty
+    Bulk bulk = {};    // a bulk where it has rows; then executions is empty
+    bool copy = false; // a bulk sent as a COPY
 
     bool isBulk() const { return !bulk.rows.empty(); }
     size_t rows() const { return isBulk() ? bulk.rows.size() : 1; }
@@ -100,6 +105,7 @@ public:
                    const std::atomic_bool* stopRequested)
         : connection_(std::move(connection)), policy_(policy), settlement_(settlement),
           stop_(stopRequested), bulk_(std::move(bulk)), bulkStatement_(plan.statement) {
+        connection_->setAnswers(*this);
         if (plan.counter)
             counter_.emplace(*plan.counter);
     }
@@ -224,10 +230,10 @@ private:
     }
 
     bool stopRequested() const { return stop_ && stop_->load(); }
-    void waitUntil(const std::function<bool()>& done) { connection_->waitUntil(done, *this); }
+    void waitUntil(const std::function<bool()>& done) { connection_->waitUntil(done); }
     void readAvailable() {
         sinceRead_ = 0;
-        connection_->readAvailable(*this);
+        connection_->readAvailable();
     }
 
     // --- sending -------------------------------------------------------------------------
@@ -273,26 +279,26 @@ private:
         if (!bulks_)
             return 1;
         const double between = std::max(rowsPerRefusal_, double(cleanSinceRefusal_));
-        const size_t values = std::max(1, bulk_->values);
-        const size_t most =
-            std::min({mostBulkRows, mostValues / values, window_.rows() / 2, size_t(between / 8)});
+        const size_t most = std::min({mostCopyRows, window_.rows() / 2, size_t(between / 8)});
         return std::bit_floor(std::max<size_t>(1, most));
     }
 
-    // The rows gathered, in bulks of a size whose statement is prepared once: a power of two.
+    // The rows gathered: as a COPY, or in INSERTs of many rows whose statements are prepared
+    // once: a power of two rows each.
     void sendGathered() {
-        const size_t values = bulk_ ? size_t(bulk_->values) : 0;
-        size_t from = 0;
         const size_t gathered = gathered_.rows.size();
+        if (gathered >= fewestCopyRows) {
+            copyGathered();
+            return;
+        }
+        const size_t values = bulk_ ? size_t(bulk_->values) : 0;
+        const size_t most = std::min({mostBulkRows, mostValues / std::max<size_t>(1, values)});
+        size_t from = 0;
         while (from < gathered) {
-            const size_t rows = std::min(std::bit_floor(gathered - from), bulkRows());
+            const size_t rows = std::min({std::bit_floor(gathered - from), bulkRows(), most});
             SentUnit unit{.id = nextUnit_++, .row = gathered_.rows[from].number};
             if (rows == 1) {
-                unit.indexInRow = gathered_.rows[from].indexInRow;
-                unit.role = UnitRole::StatementStep;
-                unit.executions.push_back(
-                    {.query = bulkStatement_,
-                     .values = gathered_.values.slice(from * values, values)});
+                unit = rowUnit(gathered_, from);
             } else if (rows == gathered) {
                 unit.bulk = std::move(gathered_);
             } else {
@@ -306,11 +312,36 @@ private:
         gathered_ = {};
     }
 
+    // Row `index` of a bulk as a unit of its own.
+    SentUnit rowUnit(const Bulk& bulk, size_t index) {
+        const size_t values = bulk.values.size() / bulk.rows.size();
+        return {.id = nextUnit_++,
+                .row = bulk.rows[index].number,
+                .indexInRow = bulk.rows[index].indexInRow,
+                .role = UnitRole::StatementStep,
+                .executions = {{.query = bulkStatement_,
+                                .values = bulk.values.slice(index * values, values)}}};
+    }
+
+    // As a COPY, whose answer is read once the next rows are ready. Every unit before it is
+    // decided first: one refused sends rows again, which go before these.
+    void copyGathered() {
+        waitUntil([&] { return inFlight_.empty(); });
+        SentUnit unit{.id = nextUnit_++, .row = gathered_.rows.front().number, .copy = true};
+        unit.bulk = std::move(gathered_);
+        gathered_ = {};
+        sendUnit(std::move(unit));
+    }
+
     // A unit in its savepoint, the counter's number as it stands once the units before it went
     // in.
     void send(SentUnit& unit) {
         unit.changed = -1;
         unit.sentAt = Clock::now();
+        if (unit.copy) {
+            sendCopy(unit);
+            return;
+        }
         connection_->sendPlain(savepointSql, {Command::Savepoint, unit.id});
         if (unit.isBulk())
             sendBulk(unit);
@@ -334,6 +365,16 @@ private:
         connection_->sendPlain(releaseSql, {Command::Release, unit.id});
         if (counter_)
             counter_->sent(unit.advances);
+    }
+
+    void sendCopy(const SentUnit& unit) {
+        const size_t values = size_t(bulk_->values);
+        std::string data;
+        data.reserve(unit.bulk.rows.size() * (values * 12 + 16));
+        for (size_t i = 0; i < unit.bulk.rows.size(); ++i)
+            unit.bulk.values.appendCopyLine(i * values, values, data);
+        connection_->sendCopy(bulk_->copy, data, {Command::Copy, unit.id}, savepointSql,
+                              releaseSql);
     }
 
     void sendBulk(const SentUnit& unit) {
@@ -419,6 +460,12 @@ private:
             unitOf(expected).changed = *tuples ? std::atoi(tuples) : -1;
             break;
         }
+        case Command::Copy: {
+            const char* rows = PQcmdTuples(const_cast<PGresult*>(result));
+            unitOf(expected).changed = *rows ? std::atoi(rows) : -1;
+            frontDecided(false, QString());
+            break;
+        }
         case Command::Release: frontDecided(false, QString()); break;
         case Command::Commit:
             // COMMIT of a transaction the server had given up answers ROLLBACK
@@ -445,7 +492,8 @@ private:
             counter_->readRefused(error);
             return;
         }
-        if (expected.command != Command::Prepare && expected.command != Command::Statement)
+        if (expected.command != Command::Prepare && expected.command != Command::Statement &&
+            expected.command != Command::Copy)
             fail(DatabaseError(faultText(FaultKind::TransactionRefused, error.message()),
                                FaultKind::TransactionRefused));
         if (inFlight_.empty() || inFlight_.front().id != expected.unit)
@@ -468,15 +516,9 @@ private:
     // The bulk's rows take its place, each a unit of its own. Returns the unit after them.
     std::deque<SentUnit>::iterator unbundle(std::deque<SentUnit>::iterator bulk) {
         const Bulk rows = std::move(bulk->bulk);
-        const size_t values = rows.values.size() / rows.rows.size();
         std::vector<SentUnit> units;
         for (size_t i = 0; i < rows.rows.size(); ++i)
-            units.push_back({.id = nextUnit_++,
-                             .row = rows.rows[i].number,
-                             .indexInRow = rows.rows[i].indexInRow,
-                             .role = UnitRole::StatementStep,
-                             .executions = {{.query = bulkStatement_,
-                                             .values = rows.values.slice(i * values, values)}}});
+            units.push_back(rowUnit(rows, i));
         const auto at = inFlight_.erase(bulk);
         const auto first = inFlight_.insert(at, std::make_move_iterator(units.begin()),
                                             std::make_move_iterator(units.end()));
@@ -495,10 +537,13 @@ private:
         connection_->forgetSkippedPreparations();
         if (!connection_->syncAhead())
             connection_->sendSync();
-        connection_->sendPlain(rollbackToSql, {Command::RollbackTo});
-        connection_->sendPlain(releaseSql, {Command::RollbackTo});
+        connection_->sendPlain(rollbackToSql, {Command::Control});
+        connection_->sendPlain(releaseSql, {Command::Control});
         if (counter_)
             counter_->sendAgain();
+        // a COPY goes only where every answer before it is in
+        for (auto unit = inFlight_.begin(); unit != inFlight_.end();)
+            unit = unit->copy ? unbundle(unit) : unit + 1;
         for (SentUnit& unit : inFlight_)
             send(unit);
     }

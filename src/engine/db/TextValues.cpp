@@ -89,6 +89,27 @@ TextValues TextValues::slice(size_t from, size_t count) const {
     return part;
 }
 
+void TextValues::appendCopyLine(size_t from, size_t count, std::string& line) const {
+    for (size_t i = from; i < from + count; ++i) {
+        if (i > from)
+            line.push_back('\t');
+        if (starts_[i] < 0) {
+            line.append("\\N");
+            continue;
+        }
+        for (const char* c = text_.data() + starts_[i]; *c; ++c) {
+            switch (*c) {
+            case '\\': line.append("\\\\"); break;
+            case '\t': line.append("\\t"); break;
+            case '\n': line.append("\\n"); break;
+            case '\r': line.append("\\r"); break;
+            default: line.push_back(*c);
+            }
+        }
+    }
+    line.push_back('\n');
+}
+
 void TextValues::reserve(size_t values, size_t bytes) {
     starts_.reserve(values);
     text_.reserve(bytes);

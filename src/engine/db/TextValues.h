@@ -21,6 +21,8 @@ public:
     void pointers(size_t from, size_t count, std::vector<const char*>& into) const;
     // Values from..from+count as values of their own.
     TextValues slice(size_t from, size_t count) const;
+    // Values from..from+count as a line of COPY's text format: tab between, \N for NULL.
+    void appendCopyLine(size_t from, size_t count, std::string& line) const;
     void reserve(size_t values, size_t bytes);
 
 private:

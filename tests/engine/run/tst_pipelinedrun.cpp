@@ -58,9 +58,12 @@ void noteStatements(ImportHarness& pg) {
                   "yazan()"});
 }
 
-// The rows that went in by a statement of many rows.
+// The rows that went in by a statement of many rows, or a COPY.
 int rowsInBulk(ImportHarness& pg) {
-    return pg.value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%),(%'").toInt();
+    return pg
+        .value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%),(%' OR SORGU LIKE "
+               "'%COPY %'")
+        .toInt();
 }
 
 QList<int> everyNth(int n, int rows) {
@@ -191,25 +194,27 @@ private slots:
         QCOMPARE(pg.select(codes), embedded.select(codes));
     }
 
-    // Rows of one plain INSERT go many in one statement; where such a statement is refused,
-    // its rows go again one by one and each refused row is named as one by one. The first
-    // bulk holds data rows 1 to 256.
+    // Rows of one plain INSERT go many at once, as a COPY or as one INSERT of many rows; where
+    // the server refuses those, their rows go again one by one and each refused row is named
+    // as one by one. The first bulk holds data rows 1 to 256; refusals near make bulks small.
     void bulkRefusalsNamedAsOneByOne_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<QList<int>>("refused");
-        QTest::addColumn<bool>("bulks");
-        QTest::newRow("none") << 1000 << QList<int>() << true;
-        QTest::newRow("first row of a bulk") << 600 << QList<int>{1} << true;
-        QTest::newRow("middle of a bulk") << 600 << QList<int>{128, 129} << true;
-        QTest::newRow("last row of a bulk") << 600 << QList<int>{256} << true;
-        QTest::newRow("last row of the run") << 600 << QList<int>{600} << true;
-        QTest::newRow("in every bulk") << 3000 << everyNth(40, 3000) << true;
-        QTest::newRow("every other row") << 600 << everyNth(2, 600) << false;
+        QTest::addColumn<int>("copied");   // rows that went in by a COPY, at least
+        QTest::addColumn<int>("inserted"); // by an INSERT of many rows, at least
+        QTest::newRow("none") << 1000 << QList<int>() << 768 << 0;
+        QTest::newRow("first row of a bulk") << 600 << QList<int>{1} << 256 << 1;
+        QTest::newRow("middle of a bulk") << 600 << QList<int>{128, 129} << 256 << 1;
+        QTest::newRow("last row of a bulk") << 600 << QList<int>{256} << 256 << 1;
+        QTest::newRow("last row of the run") << 600 << QList<int>{600} << 256 << 0;
+        QTest::newRow("in every bulk") << 3000 << everyNth(40, 3000) << 0 << 1500;
+        QTest::newRow("every other row") << 600 << everyNth(2, 600) << 0 << 0;
     }
     void bulkRefusalsNamedAsOneByOne() {
         QFETCH(int, rows);
         QFETCH(QList<int>, refused);
-        QFETCH(bool, bulks);
+        QFETCH(int, copied);
+        QFETCH(int, inserted);
         ImportHarness pg(*postgres());
         ImportHarness embedded(sqlite());
         takeCodes(pg, refused);
@@ -224,8 +229,14 @@ private slots:
         const QString codes = "SELECT FRT_KODU, BIRIM_FIYAT_TL FROM FRT ORDER BY FRT_KODU";
         QCOMPARE(pg.select(codes), embedded.select(codes));
         QCOMPARE(pg.value("SELECT COUNT(*) FROM YAZAN").toInt(), rows - refused.size());
-        if (bulks)
-            QVERIFY2(rowsInBulk(pg) > rows / 2, qPrintable(QString::number(rowsInBulk(pg))));
+        const int byCopy =
+            pg.value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%COPY %'").toInt();
+        const int byInsert =
+            pg.value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%),(%'").toInt();
+        QVERIFY2(byCopy >= copied, qPrintable(QString::number(byCopy)));
+        QVERIFY2(byInsert >= inserted, qPrintable(QString::number(byInsert)));
+        if (copied + inserted == 0)
+            QCOMPARE(byCopy + byInsert, 0); // any bulk holds a refused row
     }
 
     // Triggers, rules and defaults see the rows as one INSERT after the other: rows go in
