@@ -5,7 +5,7 @@
 # beside sqlite3's .import of that file; then reading every cell of the same sheet as .xlsx and
 # .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
-# link, beside psql (bench/postgres.sh).
+# link, beside psql (bench/postgres.sh). It ends with the imports beside their floors as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -41,30 +41,7 @@ fresh_database() {
   sqlite3 "$work/$1.sqlite" < "$top/schema/sqlite.sql"
 }
 
-# Writes "SECONDS PEAK_KB" of a command into $1: the best time and the largest peak of
-# $repeat runs, each after `before` (a shell function, or true) has run.
-measure() {
-  out=$1; before=$2; shift 2
-  best=""; peak=0
-  i=0
-  while [ "$i" -lt "$repeat" ]; do
-    $before
-    start=$(date +%s%N)
-    /usr/bin/time -q -f '%M' -o "$out.kb" "$@" > /dev/null 2>&1 || true
-    end=$(date +%s%N)
-    ns=$((end - start))
-    kb=$(tail -n 1 "$out.kb")
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
-    i=$((i + 1))
-  done
-  awk -v ns="$best" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", ns / 1e9, kb }' > "$out"
-}
-
-row() {
-  read -r s kb < "$2"
-  printf '%-52s %8s %10s\n' "$1" "$s" "$((kb / 1024))"
-}
+. "$here/measure.sh"
 
 bench_db() { fresh_database BENCH; }
 small_db() { fresh_database SMALL; }
@@ -158,3 +135,8 @@ if command -v orcus-xlsx > /dev/null; then
 fi
 
 "$here/postgres.sh" "$build" "$book" "$rows"
+
+echo
+printf '%-52s %7s %7s %6s\n' "ours beside the floor, best of $repeat (seconds)" "ours" "floor" "ratio"
+ratio_row "$rows labour rows into SQLite / sqlite3 .import" "$work/import.time" "$work/sqlite-import.time"
+ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.time" "$work/pg-copy.time"

@@ -22,13 +22,15 @@ struct Result {
 
 // Runs the program as a script would: no settings file, the password in the environment.
 Result runProgram(const QStringList& arguments, const QString& password = {},
-                  const QString& lang = QStringLiteral("tr_TR.UTF-8")) {
+                  const QString& lang = QStringLiteral("tr_TR.UTF-8"),
+                  const QProcessEnvironment& extra = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GARVINA_INI"), QStringLiteral("/dev/null"));
     env.insert(QStringLiteral("LANG"), lang);
     env.remove(QStringLiteral("LC_ALL"));
     env.insert(QStringLiteral("GARVINA_PASSWORD"), password);
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/bin/garvina-aktar"),
                   arguments);
@@ -77,6 +79,28 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, commandLine);
         QCOMPARE(wantsCommandLine(arguments), commandLine);
+    }
+
+    // A command-line run loads none of the window's libraries, not even for its plugins; the
+    // window still opens from the same command, with the toolkit's options.
+    void windowLibrariesOnlyForTheWindow() {
+        const TestServer server = testServers().first();
+        const QString database = createCompanyDatabase(server, "cli");
+        QTemporaryDir dir;
+        const QString book =
+            writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1", "işçilik", 100, 1}}, dir.path());
+        QProcessEnvironment loading;
+        loading.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        const Result r = runProgram(importArguments(server, database, book), server.password,
+                                    QStringLiteral("tr_TR.UTF-8"), loading);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("calling init: ") && r.err.contains("libQt6Sql"),
+                 "the loader's account is missing");
+        QVERIFY(!r.err.contains("libQt6Gui"));
+        QVERIFY(!r.err.contains("libQt6Widgets"));
+
+        const Result window = runProgram({"-platform", "nosuchplatform"});
+        QVERIFY2(window.err.contains("nosuchplatform"), qPrintable(window.err));
     }
 
     void usageErrors_data() {

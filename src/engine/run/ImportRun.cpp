@@ -96,9 +96,13 @@ public:
         : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
+        RowPlan plan{.shape = shapeOf(kind),
+                     .counter = counterOf(kind, statements_, *statementStep_.front())};
+        if (plan.shape == RowShape::OneStatement)
+            plan.statement = statementStep_.front();
         writer_ = RowWriter::create(
-            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target),
-            shapeOf(kind), *this, counterOf(kind, statements_, *statementStep_.front()));
+            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target), plan,
+            *this, services.stopRequested);
         int columns = 0;
         for (const Column& column : kind.columns)
             columns = std::max(columns, column.column);
@@ -113,8 +117,7 @@ public:
         try {
             for (int number = 2; number < endRow; ++number) {
                 if (stopRequested()) {
-                    writer_->finish();
-                    interrupt({.stopped = true, .firstRowNotWritten = number});
+                    interrupt({.stopped = true, .firstRowNotWritten = writer_->stop(number)});
                     break;
                 }
                 row(number);
