@@ -3,7 +3,6 @@
 #include "TurkishMarks.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 
 #include <utility>
 
@@ -68,8 +67,7 @@ void prepareFileDialog(QFileDialog& dialog, const QString& filter) {
     // The toolkit's own dialog, whose size and texts the program looks after.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters(filter));
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        keepMarksInField(name);
+    keepMarksInOfferedName(dialog);
 }
 
 } // namespace garvina

@@ -102,18 +102,22 @@ struct Placed {
     QRect frame;
     QRect available;
     bool seen = false;
+    bool framed = false;
 };
 
-// Looks at the modal dialog about to open once it has been framed and placed, then closes it.
+// Looks at the modal dialog about to open once it has been framed and placed, then closes it,
+// whatever it found.
 void placeOfNextDialog(Placed& placed, const QString& name) {
     whenModal([&placed, name] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+        if (!dialog)
             return;
-        if (server->windowManagerRuns())
-            QTRY_VERIFY(dialog->frameGeometry() != dialog->geometry());
+        const bool framed =
+            QTest::qWaitForWindowExposed(dialog) &&
+            (!server->windowManagerRuns() ||
+             QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 20000));
         QTest::qWait(200); // placed again after its own show, and drawn
-        placed = {dialog->frameGeometry(), dialog->screen()->availableGeometry(), true};
+        placed = {dialog->frameGeometry(), dialog->screen()->availableGeometry(), true, framed};
         saveDesktop(QStringLiteral("x-") + name);
         dialog->close();
     });
@@ -261,6 +265,7 @@ private slots:
         placeOfNextDialog(placed, dialog);
         open();
         QVERIFY(placed.seen);
+        QVERIFY(placed.framed);
         QVERIFY2(placed.available.contains(placed.frame),
                  qPrintable(QStringLiteral("%1,%2 %3×%4 outside %5×%6")
                                 .arg(placed.frame.x())
