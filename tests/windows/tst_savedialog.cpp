@@ -44,7 +44,7 @@ void answerRealDialog(SeenDialog& seen, const QString& chosen) {
             dialog->reject();
             return;
         }
-        name->setText(chosen); // as the user types it
+        name->setText(chosen);                   // as the user types it
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the name
     });
 }
