@@ -1,35 +1,13 @@
 #pragma once
 
+#include "CommandLineOptions.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace garvina {
 
 struct Settings;
-
-// Exit statuses of the command-line mode.
-enum ExitStatus {
-    ExitAllTransferred = 0,
-    ExitSomeFailed = 1,
-    ExitNotRun = 2, // the run could not start or ended early
-    ExitUsage = 64,
-    ExitInterrupted = 130, // stopped by Ctrl-C (SIGINT)
-    ExitTerminated = 143,  // stopped by SIGTERM
-};
-
-struct CommandLineOptions {
-    bool help = false;
-    bool version = false;
-    bool listDatabases = false;
-    QString server;
-    QString database;
-    QString user = QStringLiteral("GARVINA");
-    QString kind;
-    QString failuresFile;
-    bool rehearsal = false; // --deneme, --dry-run
-    QString workbook;
-    QString usageError; // empty when the arguments are right
-};
 
 // True where the arguments ask for the command-line mode rather than the window.
 bool wantsCommandLine(const QStringList& arguments);

@@ -56,6 +56,8 @@ void StandardOutputReport::showModal() {
         text += line + u'\n';
     write(stdout, text);
     writeReportLine(QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1").arg(count_));
+    if (!tally_.isEmpty())
+        write(stderr, tally_ + u'\n');
 }
 
 void writeReportLine(const QString& line) {

@@ -10,6 +10,7 @@
 #include "TurkishMarks.h"
 #include "Usage.h"
 #include "WindowThread.h"
+#include "run/LayoutMatch.h"
 #include "run/Transfer.h"
 #include "uFormat.h"
 #include "uSonuc.h"
@@ -27,6 +28,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <new>
 
 namespace garvina {
 
@@ -46,7 +49,7 @@ QLineEdit* textField(QWidget* parent, const QString& name, const QRect& geometry
 // The documented file type, its caption naming every workbook the program reads.
 QString workbookFilter() {
     QStringList patterns;
-    for (const QString& extension : usage::workbookExtensions())
+    for (const QString& extension : usage::workbookExtensions() + usage::textExtensions())
         patterns << QStringLiteral("*.") + extension;
     return QStringLiteral("Excel Dosyası (%1)|%2").arg(patterns.join(u' '), patterns.join(u';'));
 }
@@ -297,6 +300,12 @@ void TfAktar::transfer(const QString& workbook) {
     };
     const Login login = typedLogin(databaseList_->currentText());
     const ImportKind& kind = chosenKind();
+    services.knownKinds = &importKinds();
+    services.goOnDespiteLayout = [this, &kind](const ImportKind& likely) {
+        bool go = false;
+        runOnThreadOfAndWait(this, [&] { go = confirm(this, layoutQuestion(kind, likely)); });
+        return go;
+    };
     const WhileRunning runs(*this);
     showConnecting();
     try {
@@ -310,6 +319,8 @@ void TfAktar::transfer(const QString& workbook) {
             showError(this, e.message());
     } catch (const Error& e) {
         showError(this, e.message());
+    } catch (const std::bad_alloc&) {
+        showError(this, QStringLiteral("Bellek yetmiyor"));
     }
 }
 

@@ -1,9 +1,13 @@
 #include "SaveDialog.h"
 
+#include "MessageBoxes.h"
 #include "TurkishMarks.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace garvina {
@@ -15,10 +19,11 @@ SaveAnswerer& answerer() {
     return installed;
 }
 
-std::optional<QString> askUser(QWidget* parent, const SaveRequest& request) {
+std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList types = nameFilters(request.filter);
     prepareFileDialog(dialog, request.filter);
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -26,7 +31,8 @@ std::optional<QString> askUser(QWidget* parent, const SaveRequest& request) {
         dialog.selectFile(request.offeredName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return SaveAnswer(dialog.selectedFiles().constFirst(),
+                      int(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter()))));
 }
 
 } // namespace
@@ -38,12 +44,20 @@ SaveDialog::SaveDialog(const QString& name, const QString& filter, QObject* pare
 
 bool SaveDialog::execute(QWidget* parent) {
     const SaveRequest request{filter_, fileName_};
-    const std::optional<QString> chosen =
+    const std::optional<SaveAnswer> chosen =
         answerer() ? answerer()(request) : askUser(parent, request);
-    if (!chosen || chosen->isEmpty())
+    if (!chosen || chosen->fileName.isEmpty())
         return false;
-    fileName_ = *chosen;
+    fileName_ = chosen->fileName;
+    fileType_ = chosen->fileType;
     return true;
+}
+
+bool mayOverwrite(QWidget* parent, const QString& fileName) {
+    const QFileInfo file(fileName);
+    return !file.exists() ||
+           confirm(parent, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
+                               .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
 SaveAnswerer installSaveAnswerer(SaveAnswerer installed) {

@@ -8,9 +8,8 @@
 #include "TurkishMarks.h"
 #include "WindowThread.h"
 #include "run/FailureList.h"
+#include "run/LayoutWorkbooks.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -67,8 +66,10 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
                                 Picture::Save, QRect(144, 160, 75, 25));
     closeButton_ = pictureButton(this, QStringLiteral("bbtnKapat"), QStringLiteral("&Kapat"),
                                  Picture::Door, QRect(224, 160, 75, 25));
-    saveDialog_ = new SaveDialog(QStringLiteral("sdSonuc"),
-                                 QStringLiteral("Text Dosyası (*.txt)|*.txt"), this);
+    // The documented text list first; the workbook of the failed rows beside it.
+    saveDialog_ = new SaveDialog(
+        QStringLiteral("sdSonuc"),
+        QStringLiteral("Text Dosyası (*.txt)|*.txt|Excel Çalışma Kitabı (*.xlsx)|*.xlsx"), this);
 
     setTabOrder(failureList_, closeButton_);
     setTabOrder(closeButton_, helpButton_);
@@ -83,6 +84,8 @@ void TfSonuc::clearLines() {
     runOnThreadOf(this, [this] {
         failureList_->clear();
         unchangedRows_ = 0;
+        tally_.clear();
+        failedRows_ = {};
     });
 }
 
@@ -104,13 +107,31 @@ void TfSonuc::setHeader(const QString& header) {
 void TfSonuc::setCount(int count) {
     runOnThreadOf(this, [this, count] {
         setLabelText(countLabel_, QString::number(count));
-        countLabel_->setToolTip(
-            unchangedRows_ > 0
-                ? QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
-                                 "değişmedi.")
-                      .arg(unchangedRows_)
-                : QString());
+        showCountTooltip();
     });
+}
+
+void TfSonuc::setTally(const QString& tally) {
+    runOnThreadOf(this, [this, tally] {
+        tally_ = tally;
+        showCountTooltip();
+    });
+}
+
+void TfSonuc::setFailedRows(const FailedRows& rows) {
+    runOnThreadOf(this, [this, rows] { failedRows_ = rows; });
+}
+
+// One line each: the rows that changed nothing, the tally.
+void TfSonuc::showCountTooltip() {
+    QStringList lines;
+    if (unchangedRows_ > 0)
+        lines << QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                                "değişmedi.")
+                     .arg(unchangedRows_);
+    if (!tally_.isEmpty())
+        lines << tally_;
+    countLabel_->setToolTip(lines.join(u'\n'));
 }
 
 void TfSonuc::showModal() {
@@ -127,23 +148,26 @@ void TfSonuc::bbtnSaklaClick() {
     if (failureList_->count() == 0)
         return;
     QString fileName;
+    bool asWorkbook = false;
     do {
         if (!saveDialog_->execute(this))
             return;
-        fileName = failureListFileName(saveDialog_->fileName());
-    } while (!mayWrite(fileName));
+        const QString chosen = saveDialog_->fileName();
+        asWorkbook = isWorkbookName(chosen) || saveDialog_->fileType() == 1;
+        fileName = asWorkbook ? workbookFileName(chosen) : failureListFileName(chosen);
+    } while (!mayOverwrite(this, fileName));
+    save(fileName, asWorkbook);
+}
+
+void TfSonuc::save(const QString& fileName, bool asWorkbook) {
     try {
-        writeFailureList(fileName, lines());
+        if (asWorkbook)
+            writeFailuresWorkbook(failedRows_, fileName);
+        else
+            writeFailureList(fileName, lines());
     } catch (const Error& error) {
         showError(this, error.message());
     }
-}
-
-bool TfSonuc::mayWrite(const QString& fileName) {
-    return !QFileInfo::exists(fileName) ||
-           confirm(this,
-                   QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
-                       .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
 }
 
 void TfSonuc::bbtnKapatClick() { close(); }

@@ -2,6 +2,7 @@
 #include "DialogFont.h"
 #include "FileNameEdit.h"
 #include "MessageBoxes.h"
+#include "OpenpyxlBook.h"
 #include "TestDatabases.h"
 #include "WindowTesting.h"
 #include "XlsFixture.h"
@@ -82,15 +83,15 @@ struct Program {
             names << list->itemText(i);
         return names;
     }
-    // As a user would: connects, picks a new company database, the labour kind and the
-    // workbook, and transfers. Returns the database's name.
-    QString transferLabour(const TestServer& server, const QString& workbook) {
+    // As a user would: connects, picks a new company database, the import kind (labour unless
+    // told) and the workbook, and transfers. Returns the database's name.
+    QString transferLabour(const TestServer& server, const QString& workbook, int kind = 2) {
         const QString database = createCompanyDatabase(server, "gui");
         connectTo(server);
         child<QPushButton>(fAktar, "BitBtn1")->click();
         child<QComboBox>(fAktar, "dblcboxFirmalar")->hidePopup();
         child<QComboBox>(fAktar, "dblcboxFirmalar")->setCurrentText(database);
-        kindEntry(fAktar, 2)->click();
+        kindEntry(fAktar, kind)->click();
         child<FileNameEdit>(fAktar, "rxfeKaynakDosya")->setFileName(workbook);
         transfer();
         return database;
@@ -105,7 +106,11 @@ struct Program {
                     resultLines
                         << child<QListWidget>(fSonuc, "lboxAktarilmayanlar")->item(i)->text();
                 resultCount = child<QLabel>(fSonuc, "lblAdet")->text();
+                countTooltip = child<QLabel>(fSonuc, "lblAdet")->toolTip();
                 resultHeader = child<QLabel>(fSonuc, "lblAciklama")->text();
+                ++resultsShown;
+                if (whileShown)
+                    whileShown();
                 progressAtResult = child<QProgressBar>(fAktar, "pbAktar")->isVisible();
                 fAktar.close(); // as the desktop would ask, while the run still holds the window
                 openDuringRun = fAktar.isVisible();
@@ -120,7 +125,10 @@ struct Program {
     TfSonuc fSonuc;
     QStringList resultLines;
     QString resultCount;
+    QString countTooltip;
     QString resultHeader;
+    int resultsShown = 0;
+    std::function<void()> whileShown; // done in the result window before it is closed
     bool progressAtResult = false;
     bool openDuringRun = false;
 };
@@ -419,9 +427,21 @@ private slots:
         Program program(dir.filePath("yok.ini"));
         TfAktar& f = program.fAktar;
         BoxRecorder boxes;
+        // "&Sakla" with the second file type writes the failed row as a workbook.
+        const QString failures = dir.filePath("hatalar");
+        ScopedSaveAnswerer answer([&](const SaveRequest&) { return SaveAnswer(failures, 1); });
+        program.whileShown = [&] { child<QPushButton>(program.fSonuc, "bbtnSakla")->click(); };
         const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
         QCOMPARE(program.resultCount, QStringLiteral("2"));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
+        const auto saved = readWithOpenpyxl(failures + ".xlsx");
+        QVERIFY(saved);
+        QCOMPARE(saved->front().lastRow(), 2);
+        QCOMPARE(saved->front().cell(2, 1).value.toString(), QStringLiteral("01010"));
+        QCOMPARE(saved->front().cell(2, 4).value.toString(), QStringLiteral("tekrar"));
+        QCOMPARE(saved->front().cell(2, 7).value.toInt(), 3);
         QCOMPARE(program.resultHeader,
                  QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         QVERIFY(program.progressAtResult);
@@ -432,6 +452,43 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         auto db = openDatabase(server, database);
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+    }
+
+    // Row 1 of another kind's layout: the window asks once, after the confirmation; "&Hayır"
+    // writes nothing and shows no result, "&Evet" imports as chosen.
+    void wrongLayoutAskedOnce_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<bool>("goOn");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "declined") << false;
+            newServerRow(server, "accepted") << true;
+        }
+    }
+    void wrongLayoutAskedOnce() {
+        QFETCH(TestServer, server);
+        QFETCH(bool, goOn);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        QStringList confirmations;
+        const BoxAnswerer previous = installBoxAnswerer([&](const ShownBox& box) {
+            // the watcher closes the window while the run still holds it: not asked here
+            if (box.kind != BoxKind::Confirmation || box.text == "Aktarım durdurulsun mu?")
+                return BoxAnswer::Ok;
+            confirmations << box.text;
+            return box.text.startsWith("Başlıklar") && !goOn ? BoxAnswer::No : BoxAnswer::Yes;
+        });
+        const QString database =
+            program.transferLabour(server, writeWorkbook(labour, dir.path()), 0);
+        installBoxAnswerer(previous);
+        QCOMPARE(confirmations,
+                 QStringList({"Verileri Aktarmak İstediğinizden Emin misiniz?",
+                              "Başlıklar İşçilik Tanımları düzenine benziyor; yine de Cari "
+                              "Tanımları olarak aktarılsın mı?"}));
+        QCOMPARE(program.resultsShown, goOn ? 1 : 0);
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM CARI").toInt(), goOn ? 2 : 0);
+        QVERIFY(!connectionOpen("DBHEDEF"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     // "&Kapat" during a run asks whether to stop it; "&Evet" stops it after the row in hand,
@@ -482,6 +539,12 @@ private slots:
         const int kept = stopped.captured(1).toInt() - 2;
         QVERIFY(kept >= 300 && kept < 20000);
         QCOMPARE(program.resultCount, QString::number(kept));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("Okunan: 20000 satır; aktarılan: %1; aktarılamayan: 0; "
+                                "aktarılmadan kalan: %2 (satır %3 ve sonrası)")
+                     .arg(kept)
+                     .arg(20000 - kept)
+                     .arg(kept + 2));
         QCOMPARE(selectValue(*watcher, "SELECT COUNT(*) FROM FRT").toInt(), kept);
         QVERIFY(program.fAktar.isVisible());
     }

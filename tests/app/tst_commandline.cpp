@@ -141,9 +141,10 @@ private slots:
                                        "1-->GRV--F1\n"
                                        "Başarıyla Aktarılan Kayıt Sayısı : 2\n"));
         const QStringList reasons = r.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(reasons.size(), 1);
+        QCOMPARE(reasons.size(), 2);
         QVERIFY2(reasons[0].startsWith("1-->GRV--F1: ") && reasons[0].size() > 14,
                  qPrintable(r.err));
+        QCOMPARE(reasons[1], QStringLiteral("Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
         QFile saved(failures + ".txt");
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("1-->GRV--F1\r\n"));

@@ -120,9 +120,29 @@ void checkAccounting(const ProgramResult& result, const QList<int>& codes) {
     if (inDoubt > 0 && !held.isEmpty() && held.last() == kept + inDoubt)
         held.resize(held.size() - inDoubt); // the rows in doubt went in, all of them
     QCOMPARE(held, expected);
-    // Nothing but the program's own words on standard error.
-    for (const QString& errorLine : result.err.split(u'\n', Qt::SkipEmptyParts))
-        QVERIFY2(errorLine.startsWith(QStringLiteral("Hata: ")), qPrintable(result.err));
+    // Nothing but the program's own words on standard error: the tally, adding up to the rows
+    // read with the same counts as the report, and the errors.
+    static const QRegularExpression tally(QStringLiteral(
+        "^Okunan: (\\d+) satır; aktarılan: (\\d+); aktarılamayan: (\\d+); (?:yazılmış da "
+        "olabilir: (\\d+); )?aktarılmadan kalan: (\\d+)(?: \\(satır (\\d+) ve sonrası\\))?$"));
+    int tallies = 0;
+    for (const QString& errorLine : result.err.split(u'\n', Qt::SkipEmptyParts)) {
+        const auto counts = tally.match(errorLine);
+        if (!counts.hasMatch()) {
+            QVERIFY2(errorLine.startsWith(QStringLiteral("Hata: ")), qPrintable(result.err));
+            continue;
+        }
+        ++tallies;
+        const int read = counts.captured(1).toInt();
+        QCOMPARE(counts.captured(2).toInt(), kept);
+        QCOMPARE(counts.captured(3).toInt(), 0);
+        QCOMPARE(counts.captured(4).toInt(), inDoubt);
+        QCOMPARE(counts.captured(5).toInt(), read + 2 - firstNotWritten);
+        QCOMPARE(kept + inDoubt + counts.captured(5).toInt(), read);
+        if (firstNotWritten - 2 < read)
+            QCOMPARE(counts.captured(6).toInt(), firstNotWritten);
+    }
+    QCOMPARE(tallies, 1);
 }
 
 // A small filesystem of its own, for a disk that fills; needs root.

@@ -9,7 +9,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace garvina::test {
 
@@ -30,6 +33,10 @@ public:
     void exec(const QString& script) { execScript(*database_, script); }
 
     Regional regional;
+    // Handed to the run as they are: a stop asked for, the layout warning and its answer.
+    const std::atomic_bool* stopRequested = nullptr;
+    const std::vector<ImportKind>* knownKinds = nullptr;
+    std::function<bool(const ImportKind& likely)> goOnDespiteLayout;
     RecordingProgress progress;
     RecordingResult result{&progress};
     RecordingCursor cursor;

@@ -15,6 +15,8 @@ namespace {
 const QString Relationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
+} // namespace
+
 QString relationship(const QString& id, const QString& type, const QString& target) {
     return QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/%3\" Target=\"%4\"/>")
         .arg(id, Relationships, type, target);
@@ -27,18 +29,20 @@ QString relationshipsPart(const QString& items) {
         .arg(items);
 }
 
-} // namespace
-
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored) {
     QJsonArray list;
     for (const ZipEntry& e : entries) {
         QJsonObject entry{{"name", e.name}};
-        if (e.times > 0) {
+        if (e.randomBytes > 0) {
+            entry.insert("random", double(e.randomBytes));
+        } else if (e.times > 0) {
             entry.insert("head", e.text);
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
             entry.insert("tail", e.tail);
+        } else if (!e.bytes.isEmpty()) {
+            entry.insert("hex", QString::fromLatin1(e.bytes.toHex()));
         } else {
             entry.insert("text", e.text);
         }
@@ -129,6 +133,32 @@ QList<ZipEntry> odsParts(const QString& rows) {
                         "</office:spreadsheet></office:body></office:document-content>")
              .arg(rows)},
     };
+}
+
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times) {
+    for (ZipEntry& part : parts) {
+        const qsizetype at = part.text.indexOf(marker);
+        if (at < 0)
+            continue;
+        part.body = body;
+        part.times = times;
+        part.tail = part.text.mid(at + marker.size());
+        part.text.truncate(at);
+    }
+    return parts;
+}
+
+QList<ZipEntry> slowOdsParts() {
+    const QString marker = QStringLiteral("@rows@");
+    QList<ZipEntry> parts = repeatedAt(
+        odsParts(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                "<text:p>ilk</text:p></table:table-cell></table:table-row>"
+                                "</table:table><table:table table:name=\"Uzun\">") +
+                 marker),
+        marker, QStringLiteral("<table:table-row><table:table-cell/></table:table-row>"), 6000000);
+    parts.append({.name = QStringLiteral("dolgu.bin"), .text = {}, .randomBytes = qint64(2) << 20});
+    return parts;
 }
 
 } // namespace garvina::test

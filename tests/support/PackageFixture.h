@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace garvina::test {
 
-// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one.
+// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one,
+// or where given its bytes, or (randomBytes > 0) that many random bytes stored, to pad the
+// archive.
 struct ZipEntry {
     QString name;
     QString text;
     QString body = {};
     qint64 times = 0;
     QString tail = {};
+    QByteArray bytes = {};
+    qint64 randomBytes = 0;
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -19,6 +24,11 @@ struct ZipEntry {
 // empty text where the generator fails.
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored = false);
+
+// A relationship of a package part, of a type of the transitional namespace ("worksheet"), and
+// a .rels part of such relationships.
+QString relationship(const QString& id, const QString& type, const QString& target);
+QString relationshipsPart(const QString& items);
 
 // The parts of an .xlsx of one sheet "Sayfa1" in the transitional namespaces: its
 // <sheetData> content, and where given its shared strings (<si> items), its styles part
@@ -29,5 +39,15 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
 // The parts of an .ods whose first table "Sayfa1" holds the given rows (table:table-row
 // elements), with the office, table and text prefixes bound.
 QList<ZipEntry> odsParts(const QString& rows);
+
+// The parts with the marker, which one of their texts holds, standing for body repeated
+// times: a part of hundreds of megabytes described in a few bytes.
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times);
+
+// An .ods whose first table holds one cell, A1 "ilk", and whose second table holds millions of
+// empty rows, padded so that its content is no zip bomb: reading it takes seconds however
+// fast the reader, as every table's name is read.
+QList<ZipEntry> slowOdsParts();
 
 } // namespace garvina::test

@@ -54,6 +54,7 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("active"), book.activeSheet},
                        {QStringLiteral("encryption"), encryptionJson(book)},
                        {QStringLiteral("quirks"), QJsonArray::fromStringList(book.quirks)},
+                       {QStringLiteral("export"), book.textExport},
                        {QStringLiteral("sheets"), sheets}};
 }
 

@@ -65,6 +65,9 @@ struct Book {
     // What other writers get wrong: "sst-count-zero", "sst-empty-continue",
     // "sheet-offset-wrong" (see tests/fixtures/xlsgen.py)
     QStringList quirks = {};
+    // Of a .csv or .txt: "noktali-virgul", "csv-utf8", "unicode-metin" or "virgul-utf8" (see
+    // tests/fixtures/textgen.py)
+    QString textExport = {};
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test

@@ -1,6 +1,10 @@
 #include "Answerers.h"
 #include "DialogFont.h"
+#include "ImportKinds.h"
+#include "OpenpyxlBook.h"
 #include "WindowTesting.h"
+#include "XlsFixture.h"
+#include "run/FailedRows.h"
 #include "run/FailureList.h"
 #include "uSonuc.h"
 
@@ -100,7 +104,8 @@ private slots:
         TfSonuc form;
         auto* dialog = form.findChild<SaveDialog*>("sdSonuc");
         QVERIFY(dialog);
-        QCOMPARE(dialog->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt"));
+        QCOMPARE(dialog->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt|"
+                                                  "Excel Çalışma Kitabı (*.xlsx)|*.xlsx"));
     }
 
     void labels_data() {
@@ -258,6 +263,84 @@ private slots:
         QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), QString());
     }
 
+    // The tally is a line of its own in the count's tooltip, after what the rows that changed
+    // nothing say.
+    void tallyInTheCountsTooltip() {
+        TfSonuc form;
+        const QString tally = QStringLiteral("Okunan: 5 satır; aktarılan: 4; aktarılamayan: 1; "
+                                             "eşleşmeyen: 2");
+        form.clearLines();
+        form.addUnchangedRow(QStringLiteral("Satır 3: YOK-1 kodunda stok kartı yok"));
+        form.addUnchangedRow(QStringLiteral("Satır 5: YOK-2 kodunda stok kartı yok"));
+        form.setCount(4);
+        form.setTally(tally);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip().split(u'\n'),
+                 QStringList({"Bunların 2 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                              "değişmedi.",
+                              tally}));
+        form.clearLines();
+        form.setCount(0);
+        form.setTally(QStringLiteral("Okunan: 0 satır; aktarılan: 0; aktarılamayan: 0"));
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(),
+                 QStringLiteral("Okunan: 0 satır; aktarılan: 0; aktarılamayan: 0"));
+    }
+
+    // The second file type, or a name ending in ".xlsx", writes the failed rows as a workbook
+    // in the kind's layout; the text type still writes the list.
+    void saveAsWorkbook_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("workbook type") << "hatalar" << 1 << "hatalar.xlsx";
+        QTest::newRow("workbook type, extension given") << "hatalar.XLSX" << 1 << "hatalar.XLSX";
+        QTest::newRow("text type, workbook name") << "hatalar.xlsx" << 0 << "hatalar.xlsx";
+        QTest::newRow("text type") << "hatalar" << 0 << "hatalar.txt";
+    }
+    void saveAsWorkbook() {
+        QFETCH(QString, chosen);
+        QFETCH(int, fileType);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        QTemporaryDir sources;
+        const QDir dir(folder.path());
+        const Workbook source = Workbook::open(test::writeWorkbook(
+            {{"CariKod", "Firma/Müşteri Adı"}, {"C0001", "Bir"}, {"00042", "İki"}, {"C0003"}},
+            sources.path()));
+        TfSonuc form;
+        fillRun(form, {"1-->00042"}, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"), 2);
+        form.setFailedRows({importKind(0),
+                            source.firstWorksheet(),
+                            {{3, "Bu anahtarla bir kayıt "
+                                 "zaten var: UNIQUE"}}});
+        ScopedSaveAnswerer answer(
+            [&](const SaveRequest&) { return SaveAnswer(dir.filePath(chosen), fileType); });
+        BoxRecorder boxes;
+        child<QPushButton>(form, "bbtnSakla")->click();
+        QVERIFY(boxes.boxes.empty());
+        QCOMPARE(dir.entryList(QDir::Files), QStringList{written});
+        if (written.endsWith(".txt")) {
+            QCOMPARE(contentOf(dir.filePath(written)), QByteArray("1-->00042\r\n"));
+            return;
+        }
+        const auto book = test::readWithOpenpyxl(dir.filePath(written));
+        QVERIFY(book);
+        QCOMPARE(book->front().rowValues(2),
+                 QVariantList({"00042",
+                               "İki",
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               3,
+                               "Bu anahtarla bir kayıt zaten var: UNIQUE"}));
+    }
+
     void helpBox() {
         TfSonuc form;
         BoxRecorder boxes;
@@ -387,7 +470,8 @@ private slots:
         child<QPushButton>(form, "bbtnSakla")->click();
         child<QPushButton>(form, "bbtnSakla")->click();
         QCOMPARE(offered, QStringList({QString(), QDir(folder.path()).filePath("rapor")}));
-        QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt")));
+        QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt|"
+                                                        "Excel Çalışma Kitabı (*.xlsx)|*.xlsx")));
     }
 
     void cancelledSaveWritesNothing() {

@@ -3,7 +3,8 @@
 #include "EncryptionInfo.h"
 #include "Primitives.h"
 #include "container/GsfSupport.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -37,12 +38,12 @@ QByteArray readStream(GsfInfile* root, const char* name, qsizetype fileSize) {
     const GPtr<GsfInput> stream(gsf_infile_child_by_name(root, name));
     const gsf_off_t size = stream ? gsf_input_size(stream.get()) : -1;
     if (size < 0 || size > fileSize)
-        xls::throwDamaged(
+        sheet::throwDamaged(
             QStringLiteral("şifreli paketin '%1' akışı okunamıyor").arg(QLatin1String(name)));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (size > 0 &&
         !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(bytes.data())))
-        xls::throwDamaged(
+        sheet::throwDamaged(
             QStringLiteral("şifreli paketin '%1' akışı eksik").arg(QLatin1String(name)));
     return bytes;
 }
@@ -50,8 +51,11 @@ QByteArray readStream(GsfInfile* root, const char* name, qsizetype fileSize) {
 // H(salt + password), then spinCount rounds of H(round + hash).
 QByteArray passwordHash(const EncryptionInfo& info, const QString& password) {
     QByteArray hash = digest(info.hash, info.salt, passwordBytes(password));
-    for (quint32 round = 0; round < info.spinCount; ++round)
+    for (quint32 round = 0; round < info.spinCount; ++round) {
+        if (round % (1 << 16) == 0)
+            sheet::checkReadStop();
         hash = digest(info.hash, littleEndian32(round), hash);
+    }
     return hash;
 }
 
@@ -101,10 +105,10 @@ QByteArray agilePackageKey(const EncryptionInfo& info, const QString& password) 
 // The package's declared size, then its encrypted bytes; the size must fit what follows.
 qint64 packageSize(const QByteArray& stream) {
     if (stream.size() < 8)
-        xls::throwDamaged(QStringLiteral("şifreli paket boş"));
+        sheet::throwDamaged(QStringLiteral("şifreli paket boş"));
     const quint64 size = qFromLittleEndian<quint64>(stream.constData());
     if (size == 0 || size > quint64(stream.size() - 8))
-        xls::throwDamaged(QStringLiteral("şifreli paketin boyu tutarsız"));
+        sheet::throwDamaged(QStringLiteral("şifreli paketin boyu tutarsız"));
     return qint64(size);
 }
 
@@ -123,8 +127,10 @@ QByteArray decryptAgile(const EncryptionInfo& info, const QByteArray& key,
     for (quint32 segment = 0; package.size() < size; ++segment) {
         const qsizetype at = qsizetype(segment) * SegmentSize;
         const qsizetype length = std::min(SegmentSize, (data.size() - at) / 16 * 16);
+        if (segment % 256 == 0)
+            sheet::checkReadStop();
         if (length <= 0)
-            xls::throwDamaged(QStringLiteral("şifreli paket eksik"));
+            sheet::throwDamaged(QStringLiteral("şifreli paket eksik"));
         const QByteArray iv = fitted(digest(info.dataHash, info.dataSalt, littleEndian32(segment)),
                                      info.dataBlockSize, 0x36);
         package += aesDecrypt(key, iv, data.sliced(at, length));
@@ -136,6 +142,8 @@ QByteArray decryptAgile(const EncryptionInfo& info, const QByteArray& key,
 } // namespace
 
 bool isEncryptedPackage(QByteArrayView compoundDocument) {
+    if (!compoundDocument.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return false; // not a compound document at all
     const Container c = openContainer(compoundDocument);
     if (!c.root)
         return false;
@@ -147,7 +155,7 @@ bool isEncryptedPackage(QByteArrayView compoundDocument) {
 QByteArray decryptPackage(QByteArrayView compoundDocument, const QString& password) {
     const Container c = openContainer(compoundDocument);
     if (!c.root)
-        xls::throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
+        sheet::throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
     const EncryptionInfo info =
         readEncryptionInfo(readStream(c.root.get(), "EncryptionInfo", compoundDocument.size()));
     const QString tried = password.isEmpty() ? DefaultPassword : password;

@@ -2,7 +2,7 @@
 
 #include "Primitives.h"
 #include "container/ByteSource.h"
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 #include "xml/XmlStream.h"
 
 #include <QtEndian>
@@ -11,7 +11,7 @@ namespace garvina::crypto {
 
 namespace {
 
-using xls::ReadFailure;
+using sheet::ReadFailure;
 
 constexpr quint32 AesFlag = 0x20;
 constexpr quint32 MaxSpinCount = 10'000'000; // Office writes 100,000
@@ -20,10 +20,10 @@ constexpr quint32 AlgorithmAes256 = 0x6610;
 constexpr quint32 AlgorithmSha1 = 0x8004;
 
 [[noreturn]] void unsupported(const QString& what) {
-    xls::throwFailure(ReadFailure::Reason::Unsupported, what);
+    sheet::throwFailure(ReadFailure::Reason::Unsupported, what);
 }
 
-[[noreturn]] void damaged() { xls::throwDamaged(QStringLiteral("şifreleme bilgisi okunamıyor")); }
+[[noreturn]] void damaged() { sheet::throwDamaged(QStringLiteral("şifreleme bilgisi okunamıyor")); }
 
 quint32 u32At(QByteArrayView bytes, qsizetype at) {
     if (at < 0 || at + 4 > bytes.size())
@@ -77,17 +77,26 @@ void checkCipher(const xml::Attributes& a) {
         unsupported(QStringLiteral("AES dışında bir şifreyle şifrelenmiş paket"));
 }
 
-// The XML descriptor of agile encryption: the package's key data and the password's key.
+constexpr std::string_view EncryptionNamespace =
+    "http://schemas.microsoft.com/office/2006/encryption";
+constexpr std::string_view PasswordKeyNamespace =
+    "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
+
+// The XML descriptor of agile encryption: the package's key data and the password's key (a
+// certificate's key is of another namespace).
 class AgileDescriptor : public xml::Handler {
 public:
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "keyData") {
+    bool readsNamespace(std::string_view uri) const override {
+        return uri == EncryptionNamespace || uri == PasswordKeyNamespace;
+    }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.is(EncryptionNamespace, "keyData")) {
             checkCipher(a);
             info.dataHash = hashOf(a.value("hashAlgorithm"));
             info.dataKeyBytes = number(a.value("keyBits")) / 8;
             info.dataBlockSize = number(a.value("blockSize"));
             info.dataSalt = base64(a.value("saltValue"));
-        } else if (name == "encryptedKey" && a.has("spinCount")) {
+        } else if (name.is(PasswordKeyNamespace, "encryptedKey")) {
             checkCipher(a);
             passwordKey = true;
             info.hash = hashOf(a.value("hashAlgorithm"));
@@ -100,7 +109,7 @@ public:
             info.encryptedKeyValue = base64(a.value("encryptedKeyValue"));
         }
     }
-    void endElement(std::string_view) override {}
+    void endElement(const xml::Name&) override {}
     void characters(std::string_view) override {}
 
     EncryptionInfo info;

@@ -30,7 +30,7 @@ struct EncryptionInfo {
     QByteArray dataSalt;
 };
 
-// Reads the EncryptionInfo stream. Throws xls::ReadFailure: damaged, or unsupported for an
+// Reads the EncryptionInfo stream. Throws sheet::ReadFailure: damaged, or unsupported for an
 // encryption other than AES (RC4, a certificate's key only).
 EncryptionInfo readEncryptionInfo(QByteArrayView stream);
 

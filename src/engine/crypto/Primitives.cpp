@@ -1,6 +1,6 @@
 #include "Primitives.h"
 
-#include "xls/ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <nettle/cbc.h>
 #include <nettle/nettle-meta.h>
@@ -54,7 +54,7 @@ QByteArray digest(const nettle_hash* hash, QByteArrayView a, QByteArrayView b) {
 QByteArray aesDecrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView data) {
     const nettle_cipher* aes = aesFor(key.size());
     if (!aes || data.size() % AesBlock != 0 || (!iv.isEmpty() && iv.size() != AesBlock))
-        xls::throwDamaged(QStringLiteral("şifreleme bilgisi tutarsız"));
+        sheet::throwDamaged(QStringLiteral("şifreleme bilgisi tutarsız"));
     std::vector<char> context(aes->context_size);
     aes->set_decrypt_key(context.data(), reinterpret_cast<const uint8_t*>(key.data()));
     QByteArray out(data.size(), Qt::Uninitialized);

@@ -17,7 +17,7 @@ int digestSize(const nettle_hash* hash);
 QByteArray digest(const nettle_hash* hash, QByteArrayView a, QByteArrayView b = {});
 
 // AES with a key of 16, 24 or 32 bytes, decrypting whole blocks: CBC from iv, or ECB where iv
-// is empty. Throws xls::ReadFailure (damaged) for a key or a length AES cannot take.
+// is empty. Throws sheet::ReadFailure (damaged) for a key or a length AES cannot take.
 QByteArray aesDecrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView data);
 
 // The password as the encryption hashes it: UTF-16, little-endian.

@@ -35,10 +35,6 @@ RowUnits::RowUnits(Database& database, CommitPolicy policy, RowShape shape)
 
 RowUnits::~RowUnits() { rollback(); }
 
-CommitPolicy RowUnits::policyFor(const Database& database) {
-    return database.engine() == Engine::Sqlite ? CommitPolicy::Batches : CommitPolicy::EveryRow;
-}
-
 void RowUnits::beginRow(int number) {
     row_ = number;
     rowWrote_ = false;

@@ -58,9 +58,6 @@ public:
     RowUnits(const RowUnits&) = delete;
     RowUnits& operator=(const RowUnits&) = delete;
 
-    // The policy of a real run on the database's engine.
-    static CommitPolicy policyFor(const Database& database);
-
     void beginRow(int number);
     // Runs statements as one unit of the row; on a refusal undoes the unit and rethrows the
     // DatabaseError.

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "container/ZipArchive.h"
-#include "workbook/Workbook.h"
+#include "container/PackageFormat.h"
+#include "sheet/Format.h"
 
 namespace garvina::ods {
 
-// Whether the package is an OpenDocument spreadsheet (.ods, .ots), by its mimetype entry or,
-// without one, its manifest.
-bool isSpreadsheet(const container::ZipArchive& zip);
+// An OpenDocument spreadsheet (.ods, .ots), known by its mimetype entry or, without one, its
+// manifest; its first table is read.
+extern const container::PackageFormat format;
 
-// Reads the first table of an OpenDocument spreadsheet. Throws xls::ReadFailure and
-// FileRefusal.
-Workbook readOdsFile(const container::ZipArchive& zip);
+// A flat OpenDocument spreadsheet (.fods): the same document in one XML file, styles and
+// content together; known by its root element's media type.
+extern const sheet::Format flatFormat;
 
 } // namespace garvina::ods

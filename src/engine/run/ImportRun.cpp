@@ -6,7 +6,10 @@
 #include "db/RowWriter.h"
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
+#include "run/FailedRows.h"
+#include "run/LayoutMatch.h"
 #include "run/Statements.h"
+#include "run/Tally.h"
 #include "workbook/Workbook.h"
 
 #include <algorithm>
@@ -73,6 +76,11 @@ QString rowText(int rowNumber, const QString& text) {
     return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
 }
 
+QString interruptionLead(const Interruption& interruption) {
+    return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
+                                : QStringLiteral("Aktarım yarıda kaldı");
+}
+
 QString failureLine(int failureNumber, const QString& key) {
     return QString::number(failureNumber) + QStringLiteral("-->") + key;
 }
@@ -125,8 +133,12 @@ public:
             throw;
         }
         settle();
+        accountForInterruption(endRow);
         return outcome_;
     }
+
+    // The failed rows, and after an interruption the rows not written, in workbook order.
+    std::vector<FailedRow> takeFailedRows() { return std::move(failedRows_); }
 
     // The database has decided on all units of a row: a refused statement step makes it a
     // failure line, its workbook row before the reason.
@@ -142,7 +154,9 @@ public:
             const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
             services_.result.addLine(failureLine(outcome_.failed, key),
                                      rowText(number, step->reason));
+            failedRows_.push_back({number, step->reason});
         } else if (step->changed == 0 && kind_.unchangedNote) {
+            ++outcome_.unmatched;
             const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
             services_.result.addUnchangedRow(rowText(number, note));
         }
@@ -243,6 +257,39 @@ private:
         outcome_.transferred = services_.rehearsal ? writer_->written() : writer_->kept();
     }
 
+    // Every data row from the first that may not be in the database on, other than a failed
+    // one, is counted as in doubt or not written, and goes with the failed rows.
+    void accountForInterruption(int endRow) {
+        if (!outcome_.interruption)
+            return;
+        const Interruption& interruption = *outcome_.interruption;
+        const int firstInDoubt = interruption.uncertainRow > 0 ? interruption.firstUncertain()
+                                                               : interruption.firstRowNotWritten;
+        const QString lead = interruptionLead(interruption);
+        std::vector<FailedRow> unwritten;
+        for (int number = firstInDoubt; number < endRow; ++number) {
+            if (failedAlready(number))
+                continue;
+            const bool inDoubt = number < interruption.firstRowNotWritten;
+            ++(inDoubt ? outcome_.uncertain : outcome_.notWritten);
+            unwritten.push_back(
+                {number, lead + (inDoubt ? QStringLiteral("; bu satırın kaydı yazılmış da "
+                                                          "olabilir, yazılmamış da: veritabanında "
+                                                          "bakınız")
+                                         : QStringLiteral("; bu satır aktarılmadı"))});
+        }
+        const auto middle =
+            failedRows_.insert(failedRows_.end(), unwritten.begin(), unwritten.end());
+        std::inplace_merge(failedRows_.begin(), middle, failedRows_.end(),
+                           [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
+    bool failedAlready(int number) const {
+        return std::binary_search(
+            failedRows_.begin(), failedRows_.end(), FailedRow{number, {}},
+            [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
     const ImportKind& kind_;
     const Worksheet& sheet_;
     RunServices& services_;
@@ -253,6 +300,7 @@ private:
     const DataRow* current_ = nullptr; // the row in hand
     std::deque<KeptRow> kept_;
     std::pair<int, QString> keyInFlight_;
+    std::vector<FailedRow> failedRows_; // in workbook order
     RunOutcome outcome_;
 };
 
@@ -261,7 +309,7 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            return Workbook::open(path, password);
+            return Workbook::open(path, password, services.regional, services.stopRequested);
         } catch (const WorkbookPasswordError& e) {
             const std::optional<QString> answer = services.askWorkbookPassword
                                                       ? services.askWorkbookPassword(e.message())
@@ -273,17 +321,37 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     }
 }
 
-void handOver(const ImportKind& kind, const RunOutcome& outcome, RunServices& services) {
+// Whether the run goes on where row 1 looks like another kind's layout.
+bool layoutAccepted(const ImportKind& kind, const Worksheet& sheet, RunServices& services) {
+    if (!services.knownKinds || !services.goOnDespiteLayout)
+        return true;
+    const ImportKind* likely = likelierLayout(kind, *services.knownKinds, sheet);
+    return !likely || services.goOnDespiteLayout(*likely);
+}
+
+void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows failed,
+              RunServices& services) {
     services.result.setHeader(kind.listHeader);
     services.result.setCount(outcome.transferred);
+    services.result.setTally(tallyLine(outcome, bool(kind.unchangedNote)));
+    services.result.setFailedRows(failed);
     services.result.showModal();
+}
+
+// A stop asked while the workbook was read ends the run as a stop before its first data row.
+RunOutcome stoppedWhileReading(const ImportKind& kind, RunServices& services) {
+    RunOutcome outcome;
+    outcome.interruption = Interruption{.stopped = true, .firstRowNotWritten = 2};
+    services.result.clearLines();
+    services.result.addLine(interruptionLine(*outcome.interruption), QString());
+    handOver(kind, outcome, {&kind, {}, {}}, services);
+    return outcome;
 }
 
 } // namespace
 
 QString interruptionLine(const Interruption& interruption) {
-    const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                              : QStringLiteral("Aktarım yarıda kaldı");
+    const QString lead = interruptionLead(interruption);
     QString doubt;
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         doubt = QStringLiteral("satır %1 (%2) ile satır %3 (%4) arası yazılmış da olabilir; ")
@@ -306,8 +374,7 @@ QString interruptionMessage(const Interruption& interruption) {
         text.chop(1);
     if (!text.isEmpty())
         text += QStringLiteral(". ");
-    text += interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                 : QStringLiteral("Aktarım yarıda kaldı");
+    text += interruptionLead(interruption);
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         text += QStringLiteral(": %1. satırdan (%2) %3. satıra (%4) kadar olan kayıtlar hep "
                                "birlikte yazılmış da olabilir, yazılmamış da; veritabanında "
@@ -334,8 +401,18 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         throw ProgramError(QStringLiteral("Program hatası: ") +
                            problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
-    const Workbook book = openWorkbook(path, services);
-    const Worksheet& sheet = book.firstWorksheet();
+    std::optional<Workbook> book;
+    try {
+        book = openWorkbook(path, services);
+    } catch (const WorkbookReadStopped&) {
+        return stoppedWhileReading(kind, services);
+    }
+    const Worksheet& sheet = book->firstWorksheet();
+    if (!layoutAccepted(kind, sheet, services)) {
+        RunOutcome declined;
+        declined.declined = true;
+        return declined;
+    }
 
     services.result.clearLines();
     const int endRow =
@@ -344,11 +421,17 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     services.progress.setPosition(0);
     services.progress.setVisible(true);
 
-    const RunOutcome outcome = Run(kind, sheet, target, services).rows(endRow);
+    RunOutcome outcome;
+    std::vector<FailedRow> failed;
+    {
+        Run run(kind, sheet, target, services);
+        outcome = run.rows(endRow);
+        failed = run.takeFailedRows();
+    }
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
     if (!outcome.interruption)
         services.progress.setPosition(endRow - 1);
-    handOver(kind, outcome, services);
+    handOver(kind, outcome, {&kind, sheet, std::move(failed)}, services);
     if (outcome.interruption && !outcome.interruption->stopped)
         throw RunEndedEarly(outcome);
     return outcome;

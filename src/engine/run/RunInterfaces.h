@@ -4,6 +4,8 @@
 
 namespace garvina {
 
+struct FailedRows;
+
 // Where a run shows how far it is: the import window's progress bar, or a terminal line.
 class ProgressSink {
 public:
@@ -25,6 +27,10 @@ public:
     // item has: counted, and named apart from the failure lines ("Satır 5: …").
     virtual void addUnchangedRow(const QString& note) = 0;
     virtual void setCount(int count) = 0;
+    // How the data rows ended, adding up to the rows read ("Okunan: N satır; aktarılan: A; …").
+    virtual void setTally(const QString& tally) = 0;
+    // The rows not transferred, as the source holds them: what a failures workbook shows.
+    virtual void setFailedRows(const FailedRows& rows) = 0;
     // Returns once the user has closed the report.
     virtual void showModal() = 0;
 };

@@ -1,29 +1,29 @@
 #include "workbook/Workbook.h"
 
 #include "Error.h"
-#include "container/FileRefusal.h"
+#include "Formats.h"
 #include "container/GsfSupport.h"
 #include "container/ZipArchive.h"
 #include "crypto/EncryptedPackage.h"
-#include "ods/OdsFile.h"
-#include "workbook/FileKind.h"
-#include "xls/ReadFailure.h"
-#include "xls/SheetData.h"
-#include "xls/XlsFile.h"
-#include "xlsx/XlsxFile.h"
+#include "sheet/FileKind.h"
+#include "sheet/FileRefusal.h"
+#include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <QLocale>
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace garvina {
 
-using xls::ReadFailure;
-using Reason = xls::ReadFailure::Reason;
+using sheet::FileKind;
+using sheet::FileRefusal;
+using sheet::ReadFailure;
+using sheet::sizeText;
+using Reason = sheet::ReadFailure::Reason;
 
 Worksheet::Worksheet() = default;
 
@@ -40,11 +40,8 @@ void Worksheet::forEachCell(const std::function<void(int, int, const CellValue&)
         data_->forEachCell(visit);
 }
 
-Workbook assembleWorkbook(std::shared_ptr<const SheetData> first, QStringList sheetNames) {
-    Workbook book;
-    book.first_.data_ = std::move(first);
-    book.sheetNames_ = std::move(sheetNames);
-    return book;
+Workbook::Workbook(sheet::FirstSheet read) : sheetNames_(std::move(read.sheetNames)) {
+    first_.data_ = std::move(read.cells);
 }
 
 namespace {
@@ -61,41 +58,35 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     switch (kind) {
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
-    case FileKind::Text:
-        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
     default: throw ReadFailure{Reason::NotWorkbook, {}};
     }
 }
 
-// A zip archive: an Office Open XML workbook, an OpenDocument spreadsheet, or neither.
-Workbook readPackage(QByteArrayView bytes) {
-    const container::ZipArchive zip(bytes);
-    if (ods::isSpreadsheet(zip))
-        return ods::readOdsFile(zip);
-    switch (xlsx::packageKind(zip)) {
-    case xlsx::PackageKind::Workbook: return xlsx::readXlsxFile(zip);
-    case xlsx::PackageKind::BinaryWorkbook:
-        throw ReadFailure{Reason::Unsupported, QStringLiteral("ikili .xlsb çalışma kitabı")};
-    case xlsx::PackageKind::None: break;
-    }
+// A zip archive: a package of one of the package formats, or none. fileSize: the size of the
+// file it came from.
+sheet::FirstSheet readPackage(QByteArrayView bytes, qint64 fileSize,
+                              const sheet::ReadRequest& request) {
+    const container::ZipArchive zip(bytes, fileSize);
+    for (const container::PackageFormat* format : packageFormats())
+        if (format->recognises(zip))
+            return format->read(zip, request);
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-Workbook readBytes(QByteArrayView bytes, const QString& sheetName, const QString& password) {
-    const FileKind kind = fileKind(bytes);
-    switch (kind) {
-    case FileKind::CompoundDocument:
-        if (crypto::isEncryptedPackage(bytes))
-            return readPackage(crypto::decryptPackage(bytes, password));
-        return xls::readXlsFile(bytes, sheetName, password);
-    case FileKind::BiffStream: return xls::readXlsFile(bytes, sheetName, password);
-    case FileKind::Zip: return readPackage(bytes);
-    default: throwNotWorkbook(kind);
-    }
-}
-
-QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
+                            const sheet::ReadRequest& request) {
+    if (crypto::isEncryptedPackage(bytes))
+        return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(), request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->recognises(bytes))
+            return format->read(bytes, request);
+    const FileKind kind = sheet::fileKind(bytes);
+    if (kind == FileKind::Zip)
+        return readPackage(bytes, bytes.size(), request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->claimsName && format->claimsName(fileName))
+            return format->read(bytes, request);
+    throwNotWorkbook(kind);
 }
 
 // Refuses a file that no workbook could be by its size alone, before it is read.
@@ -109,12 +100,14 @@ void checkSize(qint64 size, const QString& fileName) {
 
 } // namespace
 
-Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
-                             const QString& password) {
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                             const Regional& regional, const std::atomic_bool* stop) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
+    const sheet::ReadStopScope stops(stop);
     try {
-        return readBytes(bytes, QFileInfo(fileName).completeBaseName(), password);
+        return Workbook(readBytes(bytes, fileName,
+                                  {QFileInfo(fileName).completeBaseName(), password, regional}));
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),
@@ -127,6 +120,8 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
             refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
                                   : ReadFailure{Reason::Encrypted, {}}.message(fileName),
             refused.passwordGiven);
+    } catch (const sheet::ReadStopped&) {
+        throw WorkbookReadStopped(QStringLiteral("'%1' okunurken durduruldu").arg(fileName));
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
     }
@@ -145,7 +140,8 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional,
+                        const std::atomic_bool* stop) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -163,8 +159,12 @@ Workbook Workbook::open(const QString& path, const QString& password) {
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password);
-    return fromBytes(file.readAll(), shown, password);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, regional, stop);
+    try {
+        return fromBytes(file.readAll(), shown, password, regional, stop);
+    } catch (const std::bad_alloc&) {
+        throwError(shown, QStringLiteral("okunamadı: bellek yetmiyor"));
+    }
 }
 
 } // namespace garvina

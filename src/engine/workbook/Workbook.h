@@ -1,21 +1,21 @@
 #pragma once
 
 #include "CellValue.h"
+#include "Regional.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace garvina {
 
+namespace sheet {
 class SheetData;
-class Workbook;
-
-// A workbook of its first worksheet's cells and its sheet names, as a format's reader gives
-// them.
-Workbook assembleWorkbook(std::shared_ptr<const SheetData> first, QStringList sheetNames);
+struct FirstSheet;
+} // namespace sheet
 
 // The first worksheet of a workbook, read whole into memory; reading a cell is cheap.
 class Worksheet {
@@ -32,32 +32,36 @@ public:
     void forEachCell(const std::function<void(int row, int column, const CellValue&)>& visit) const;
 
 private:
-    friend class WorkbookReader;
-    friend Workbook assembleWorkbook(std::shared_ptr<const SheetData>, QStringList);
-    std::shared_ptr<const SheetData> data_;
+    friend class Workbook;
+    std::shared_ptr<const sheet::SheetData> data_;
 };
 
 class Workbook {
 public:
-    // Reads the workbook at path, whatever its name says, by what it holds: .xls (BIFF5 and
-    // BIFF8 workbooks, and the one-sheet BIFF2 to BIFF4 files), Office Open XML (.xlsx,
-    // .xlsm, .xltx, .xltm; encrypted ones too) and OpenDocument (.ods). The file is mapped, not
-    // read into memory, and a file no workbook could be is refused before it is read. Throws
-    // WorkbookError, naming the file, when the file is missing, not a workbook, too large,
-    // damaged or has no worksheet; WorkbookPasswordError where the password (empty: none
-    // given) does not open it.
-    static Workbook open(const QString& path, const QString& password = {});
+    Workbook() = default; // no sheet, no names
+    // Reads the workbook at path, whatever its name says, by what it holds: in any format that
+    // workbook/Formats.cpp lists, and encrypted Office Open XML packages; the fields of a text
+    // file typed by the regional settings. The file is mapped, not read into memory, and a
+    // file no workbook could be is refused before it is read. Throws WorkbookError, naming the
+    // file, when the file is missing, not a workbook, too large, damaged, has no worksheet or
+    // more than memory holds; WorkbookPasswordError where the password (empty: none given)
+    // does not open it; WorkbookReadStopped within a fraction of a second of stop being set (a
+    // signal, the window's "&Kapat"), however long the read.
+    static Workbook open(const QString& path, const QString& password = {},
+                         const Regional& regional = Regional::system(),
+                         const std::atomic_bool* stop = nullptr);
     // Reads a workbook held in memory; fileName is the name its errors give.
     static Workbook fromBytes(QByteArrayView bytes, const QString& fileName,
-                              const QString& password = {});
+                              const QString& password = {},
+                              const Regional& regional = Regional::system(),
+                              const std::atomic_bool* stop = nullptr);
 
     // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
     const Worksheet& firstWorksheet() const { return first_; }
     QStringList sheetNames() const { return sheetNames_; }
 
 private:
-    friend class WorkbookReader;
-    friend Workbook assembleWorkbook(std::shared_ptr<const SheetData>, QStringList);
+    explicit Workbook(sheet::FirstSheet read);
     Worksheet first_;
     QStringList sheetNames_;
 };

@@ -1,6 +1,6 @@
 #include "ByteReader.h"
 
-#include "ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace garvina::xls {
 
 namespace {
 [[noreturn]] void tooShort() {
-    throwDamaged(QStringLiteral("bir kayıt, içinde olması gereken bilgiden kısa"));
+    sheet::throwDamaged(QStringLiteral("bir kayıt, içinde olması gereken bilgiden kısa"));
 }
 // Every engine stores the same text for a broken pair: the replacement character.
 void replaceLoneSurrogates(char16_t* begin, char16_t* end) {
@@ -105,7 +105,7 @@ void ByteReader::readCharacters(char16_t* out, qsizetype count, bool twoBytes) {
         }
         const qsizetype fit = std::min(count, remainingInFragment() / (twoBytes ? 2 : 1));
         if (fit == 0)
-            throwDamaged(QStringLiteral("bir metin karakteri iki kayıt arasında bölünmüş"));
+            sheet::throwDamaged(QStringLiteral("bir metin karakteri iki kayıt arasında bölünmüş"));
         copyCharacters(out, fit, twoBytes);
         out += fit;
         count -= fit;

@@ -10,7 +10,7 @@
 namespace garvina::xls {
 
 // Reads little-endian values from a record's bytes and never past their end: a read that
-// would go beyond throws a ReadFailure (damaged). A record continued by CONTINUE records is
+// would go beyond throws a sheet::ReadFailure (damaged). A record continued by CONTINUE records is
 // read as its fragments, one after the other.
 class ByteReader {
 public:

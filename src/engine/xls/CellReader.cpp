@@ -2,10 +2,8 @@
 
 #include "ByteReader.h"
 #include "RecordIds.h"
-#include "SheetBuilder.h"
 #include "WorkbookGlobals.h"
-
-#include <cstring>
+#include "sheet/SheetBuilder.h"
 
 namespace garvina::xls {
 
@@ -22,19 +20,8 @@ constexpr quint16 NotANumberResult = 0xFFFF;
 
 } // namespace
 
-CellReader::CellReader(WorkbookGlobals& globals, SheetBuilder& sheet)
+CellReader::CellReader(WorkbookGlobals& globals, sheet::SheetBuilder& sheet)
     : globals_(globals), sheet_(sheet), biff2_(globals.text.version() == BiffVersion::Biff2) {}
-
-double rkNumber(quint32 rk) {
-    double number;
-    if (rk & 0x02) {
-        number = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&number, &bits, sizeof number);
-    }
-    return (rk & 0x01) ? number / 100 : number;
-}
 
 void CellReader::readFormulaResult(const Address& at, QByteArrayView result) {
     ByteReader in(result);

@@ -4,17 +4,20 @@
 
 #include <QString>
 
+namespace garvina::sheet {
+class SheetBuilder;
+}
+
 namespace garvina::xls {
 
 class ByteReader;
-class SheetBuilder;
 struct WorkbookGlobals;
 
 // Reads the cell records of a worksheet (numbers, RK, texts, booleans and errors, blanks,
 // formulas with their cached results) into a SheetBuilder.
 class CellReader {
 public:
-    CellReader(WorkbookGlobals& globals, SheetBuilder& sheet);
+    CellReader(WorkbookGlobals& globals, sheet::SheetBuilder& sheet);
 
     // False for a record that holds no cell.
     bool read(const Record& record, RecordReader& records);
@@ -32,12 +35,9 @@ private:
     void readFormulaResult(const Address& at, QByteArrayView result);
 
     WorkbookGlobals& globals_;
-    SheetBuilder& sheet_;
+    sheet::SheetBuilder& sheet_;
     bool biff2_;
     bool biff2Layout_ = false; // the record read now has BIFF2's own layout
 };
-
-// The number an RK value holds: 30 bits of an integer or of a double's top, maybe / 100.
-double rkNumber(quint32 rk);
 
 } // namespace garvina::xls

@@ -1,6 +1,6 @@
 #include "CompoundFile.h"
 
-#include "ReadFailure.h"
+#include "sheet/ReadFailure.h"
 
 #include <QtEndian>
 
@@ -62,8 +62,8 @@ bool looksTruncated(QByteArrayView file) {
 
 [[noreturn]] void unreadable(QByteArrayView file) {
     if (looksTruncated(file))
-        throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş görünüyor"));
-    throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
+        sheet::throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş görünüyor"));
+    sheet::throwDamaged(QStringLiteral("dosyanın bileşik belge yapısı okunamıyor"));
 }
 
 // The container's allocation tables and directory, read from the file where it lies.
@@ -177,7 +177,7 @@ StreamView Container::miniStream(const Entry& e) const {
         const qint64 n = std::min<qint64>(MiniSectorSize, qint64(e.size) - stream.size());
         if (s >= table.size() || hops >= table.size() ||
             !stream.appendPart(whole, qint64(s) * MiniSectorSize, n))
-            throwDamaged(
+            sheet::throwDamaged(
                 QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
         s = table[s];
     }
@@ -201,7 +201,7 @@ StreamView Container::chainStream(quint32 start, qint64 size) const {
     for (const quint32 s : chain(start, needed)) {
         const std::optional<QByteArrayView> bytes = sector(s);
         if (!bytes)
-            throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
+            sheet::throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
         stream.append(bytes->first(std::min<qint64>(bytes->size(), size - stream.size())));
     }
     return stream;
@@ -284,17 +284,18 @@ StreamView workbookStream(QByteArrayView file) {
     }
     if (!best) {
         if (isEncryptedPackage(entries))
-            throwFailure(ReadFailure::Reason::Encrypted);
-        throwFailure(ReadFailure::Reason::NotWorkbook,
-                     QStringLiteral("içinde çalışma kitabı akışı yok"));
+            sheet::throwFailure(sheet::ReadFailure::Reason::Encrypted);
+        sheet::throwFailure(sheet::ReadFailure::Reason::NotWorkbook,
+                            QStringLiteral("içinde çalışma kitabı akışı yok"));
     }
     if (best->size == 0)
-        throwDamaged(QStringLiteral("çalışma kitabı akışı boş"));
+        sheet::throwDamaged(QStringLiteral("çalışma kitabı akışı boş"));
     if (best->size > quint64(file.size()))
-        throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
+        sheet::throwDamaged(QStringLiteral("dosya eksik, sonu kesilmiş"));
     StreamView stream = container.streamOf(*best);
     if (stream.size() < qint64(best->size))
-        throwDamaged(QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
+        sheet::throwDamaged(
+            QStringLiteral("çalışma kitabı akışı okunamıyor; dosya eksik ya da bozuk"));
     return stream;
 }
 

@@ -2,9 +2,9 @@
 
 #include "ByteReader.h"
 #include "Rc4Decryptor.h"
-#include "ReadFailure.h"
 #include "RecordIds.h"
 #include "XorDecryptor.h"
+#include "sheet/ReadFailure.h"
 
 namespace garvina::xls {
 
@@ -30,8 +30,8 @@ std::unique_ptr<Decryptor> decryptorFor(QByteArrayView filePass, BiffVersion ver
 } // namespace
 
 void throwUnknownEncryption() {
-    throwFailure(ReadFailure::Reason::Unsupported,
-                 QStringLiteral("bilinmeyen bir şifreleme yöntemi"));
+    sheet::throwFailure(sheet::ReadFailure::Reason::Unsupported,
+                        QStringLiteral("bilinmeyen bir şifreleme yöntemi"));
 }
 
 qsizetype clearPrefix(quint16 id, quint16 length) {
@@ -51,14 +51,14 @@ qsizetype clearPrefix(quint16 id, quint16 length) {
 std::unique_ptr<Decryptor> openEncryption(QByteArrayView filePass, BiffVersion version,
                                           const QString& password) {
     if (version < BiffVersion::Biff5)
-        throwFailure(ReadFailure::Reason::Encrypted);
+        sheet::throwFailure(sheet::ReadFailure::Reason::Encrypted);
     if (std::unique_ptr<Decryptor> opened = decryptorFor(filePass, version, DefaultPassword))
         return opened;
     if (password.isEmpty())
-        throwFailure(ReadFailure::Reason::PasswordRequired);
+        sheet::throwFailure(sheet::ReadFailure::Reason::PasswordRequired);
     if (std::unique_ptr<Decryptor> opened = decryptorFor(filePass, version, password))
         return opened;
-    throwFailure(ReadFailure::Reason::WrongPassword);
+    sheet::throwFailure(sheet::ReadFailure::Reason::WrongPassword);
 }
 
 } // namespace garvina::xls

@@ -24,12 +24,12 @@ qsizetype clearPrefix(quint16 id, quint16 length);
 
 // The decryptor for the encryption a FILEPASS record describes: with the default password
 // the spreadsheet program uses for workbooks whose structure is protected, else with the
-// password given (empty: none). Throws a ReadFailure: password required or wrong, or an
+// password given (empty: none). Throws a sheet::ReadFailure: password required or wrong, or an
 // encryption it does not know.
 std::unique_ptr<Decryptor> openEncryption(QByteArrayView filePass, BiffVersion version,
                                           const QString& password);
 
-// A ReadFailure: the workbook is encrypted in a way this reader does not know.
+// A sheet::ReadFailure: the workbook is encrypted in a way this reader does not know.
 [[noreturn]] void throwUnknownEncryption();
 
 } // namespace garvina::xls

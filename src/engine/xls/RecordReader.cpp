@@ -2,8 +2,8 @@
 
 #include "ByteReader.h"
 #include "Decryptor.h"
-#include "ReadFailure.h"
 #include "RecordIds.h"
+#include "sheet/ReadFailure.h"
 
 #include <QtEndian>
 
@@ -31,7 +31,7 @@ std::optional<RecordReader::Header> RecordReader::peek() {
         return std::nullopt;
     const Header header{qFromLittleEndian<quint16>(bytes), qFromLittleEndian<quint16>(bytes + 2)};
     if (header.length > stream_.size() - pos_ - 4)
-        throwDamaged(QStringLiteral("bir kayıt, çalışma kitabının sonunu aşıyor"));
+        sheet::throwDamaged(QStringLiteral("bir kayıt, çalışma kitabının sonunu aşıyor"));
     return header;
 }
 

@@ -20,7 +20,7 @@ struct Record {
 };
 
 // The records of a workbook stream, one after the other from an offset. A record whose
-// length runs past the end of the stream throws a ReadFailure (damaged). A body lies in the
+// length runs past the end of the stream throws a sheet::ReadFailure (damaged). A body lies in the
 // file where it can; one that spans two pieces of the stream, or is decrypted, is copied.
 class RecordReader {
 public:

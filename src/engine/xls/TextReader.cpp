@@ -1,7 +1,7 @@
 #include "TextReader.h"
 
 #include "ByteReader.h"
-#include "TextPool.h"
+#include "sheet/TextPool.h"
 
 namespace garvina::xls {
 
@@ -32,7 +32,7 @@ QString TextReader::read8Bit(ByteReader& in, Length length) {
     return codePage_.decode(in.bytes(count));
 }
 
-void TextReader::readShared(ByteReader& in, TextPool& pool) {
+void TextReader::readShared(ByteReader& in, sheet::TextPool& pool) {
     const quint16 count = in.u16();
     if (count == 0 && in.atEnd()) {
         pool.finish();

@@ -3,10 +3,13 @@
 #include "CodePage.h"
 #include "RecordReader.h"
 
+namespace garvina::sheet {
+class TextPool;
+}
+
 namespace garvina::xls {
 
 class ByteReader;
-class TextPool;
 
 // Strings as the workbook's BIFF version stores them: BIFF8 in Unicode, earlier versions in
 // 8 bits of the workbook's code page.
@@ -23,7 +26,7 @@ public:
     QString read8Bit(ByteReader& in, Length length);
     // A BIFF8 shared string, whose formatting runs and phonetic block are skipped, added to
     // pool.
-    void readShared(ByteReader& in, TextPool& pool);
+    void readShared(ByteReader& in, sheet::TextPool& pool);
 
 private:
     BiffVersion version_;

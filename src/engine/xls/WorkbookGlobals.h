@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Decryptor.h"
-#include "NumberFormats.h"
 #include "RecordReader.h"
-#include "TextPool.h"
 #include "TextReader.h"
+#include "sheet/NumberFormats.h"
+#include "sheet/TextPool.h"
 
 #include <QList>
 #include <QString>
@@ -24,19 +24,21 @@ struct SheetEntry {
 // and how the stream is encrypted.
 struct WorkbookGlobals {
     WorkbookGlobals(BiffVersion version, QString given)
-        : text(version), formats(version), password(std::move(given)) {}
+        : text(version), formats({.builtInDates = version >= BiffVersion::Biff5,
+                                  .cellsNameFormats = version == BiffVersion::Biff2}),
+          password(std::move(given)) {}
 
     TextReader text;
-    FormatTable formats;
+    sheet::FormatTable formats;
     bool dates1904 = false;
     QList<SheetEntry> sheets;
-    TextPool sharedStrings;
+    sheet::TextPool sharedStrings;
     QString password;                     // the one given; empty: none
     std::unique_ptr<Decryptor> decryptor; // from FILEPASS on
 };
 
 // Applies one workbook-global record; false for a record of any other kind. At FILEPASS the
-// records from there on are decrypted; throws a ReadFailure where the stream cannot be.
+// records from there on are decrypted; throws a sheet::ReadFailure where the stream cannot be.
 bool readGlobalRecord(const Record& record, RecordReader& records, WorkbookGlobals& globals);
 
 } // namespace garvina::xls

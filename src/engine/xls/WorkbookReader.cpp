@@ -1,20 +1,26 @@
 #include "WorkbookReader.h"
 
 #include "CellReader.h"
-#include "ReadFailure.h"
 #include "RecordIds.h"
 #include "RecordReader.h"
-#include "SheetBuilder.h"
 #include "StreamView.h"
 #include "WorkbookGlobals.h"
+#include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
+#include "sheet/SheetBuilder.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 
-namespace garvina {
+namespace garvina::xls {
 
-using namespace xls;
+using sheet::checkReadStop;
+using sheet::FirstSheet;
+using sheet::ReadFailure;
+using sheet::SheetBuilder;
+using sheet::throwDamaged;
+using sheet::throwFailure;
 
 namespace {
 
@@ -22,6 +28,8 @@ namespace {
 // the most cells a sheet has room for.
 constexpr qint64 SmallestCellBytes = 6;
 constexpr qint64 MostCells = qint64(65536) * 256;
+// how many records go in between two looks at whether the user asked the read to stop
+constexpr quint32 StopCheckRecords = 1 << 14;
 
 // Reads a substream from after its BOF to its EOF, skipping the substreams inside it (charts
 // embedded in a sheet). Global records go to globals where readGlobals is set, cells to cells
@@ -30,7 +38,9 @@ void readSubstream(RecordReader& records, WorkbookGlobals& globals, CellReader* 
                    bool readGlobals) {
     int depth = 1;
     Record rec;
-    while (records.next(rec)) {
+    for (quint32 count = 0; records.next(rec); ++count) {
+        if (count % StopCheckRecords == 0)
+            checkReadStop();
         if (isBof(rec.id)) {
             ++depth;
         } else if (rec.id == record::Eof) {
@@ -62,7 +72,9 @@ std::optional<qint64> substreamAfterGlobals(const StreamView& stream, qint64 glo
     qint64 at = globalsEnd;
     int depth = 0;
     char header[4];
-    while (stream.copy(at, header, 4)) {
+    for (quint32 count = 0; stream.copy(at, header, 4); ++count) {
+        if (count % StopCheckRecords == 0)
+            checkReadStop();
         const quint16 id = qFromLittleEndian<quint16>(header);
         if (isBof(id) && depth++ == 0 && index-- == 0)
             return at;
@@ -87,8 +99,7 @@ size_t expectedCells(const StreamView& stream, qint64 from) {
 
 } // namespace
 
-Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName,
-                              const QString& password) {
+FirstSheet WorkbookReader::read(const StreamView& stream, const sheet::ReadRequest& request) {
     RecordReader records(stream);
     Record first;
     if (!records.next(first))
@@ -96,7 +107,7 @@ Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName
     const std::optional<Bof> bof = readBof(first);
     if (!bof)
         throwDamaged(QStringLiteral("çalışma kitabı akışı BOF kaydıyla başlamıyor"));
-    WorkbookGlobals globals(bof->version, password);
+    WorkbookGlobals globals(bof->version, request.password);
     if (bof->type == Bof::Globals && bof->version >= BiffVersion::Biff5)
         return readWorkbook(stream, records, globals);
     if (bof->type == Bof::Globals || bof->type == Bof::Workspace)
@@ -104,11 +115,11 @@ Workbook WorkbookReader::read(const StreamView& stream, const QString& sheetName
                      QStringLiteral("Excel 4.0 çok sayfalı çalışma kitabı"));
     if (!holdsCells(*bof))
         throwFailure(ReadFailure::Reason::NoSheets);
-    return readSingleSheet(records, globals, sheetName);
+    return readSingleSheet(records, globals, request.sheetName);
 }
 
-Workbook WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& records,
-                                      WorkbookGlobals& globals) {
+FirstSheet WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& records,
+                                        WorkbookGlobals& globals) {
     readSubstream(records, globals, nullptr, true);
     const auto first = std::find_if(globals.sheets.cbegin(), globals.sheets.cend(),
                                     [](const SheetEntry& s) { return holdsCells(s.type); });
@@ -128,22 +139,19 @@ Workbook WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& re
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
 
-    Workbook book;
+    FirstSheet book;
     for (const SheetEntry& sheet : std::as_const(globals.sheets))
-        book.sheetNames_.append(sheet.name);
-    book.first_.data_ = builder.finish(first->name, globals.formats.dateXfs(), globals.dates1904);
+        book.sheetNames.append(sheet.name);
+    book.cells = builder.finish(first->name, globals.formats.dateXfs(), globals.dates1904);
     return book;
 }
 
-Workbook WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
-                                         const QString& sheetName) {
+FirstSheet WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
+                                           const QString& sheetName) {
     SheetBuilder builder({}, 0);
     CellReader cells(globals, builder);
     readSubstream(records, globals, &cells, true);
-    Workbook book;
-    book.sheetNames_ = QStringList{sheetName};
-    book.first_.data_ = builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904);
-    return book;
+    return {builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904), {sheetName}};
 }
 
-} // namespace garvina
+} // namespace garvina::xls

@@ -1,30 +1,27 @@
 #pragma once
 
-#include "workbook/Workbook.h"
+#include "sheet/Format.h"
 
-namespace garvina {
+namespace garvina::xls {
 
-namespace xls {
 class RecordReader;
 class StreamView;
 struct SheetEntry;
 struct WorkbookGlobals;
-} // namespace xls
 
-// Reads a workbook stream (BIFF2 to BIFF8) into a Workbook: the workbook-global records,
-// then the cells of the first worksheet. Throws xls::ReadFailure.
+// Reads a workbook stream (BIFF2 to BIFF8): the workbook-global records, then the cells of
+// the first worksheet. Throws sheet::ReadFailure.
 class WorkbookReader {
 public:
-    // sheetName names the sheet of a stream that holds only one sheet and no name for it;
-    // password opens an encrypted stream (empty: none given).
-    static Workbook read(const xls::StreamView& stream, const QString& sheetName,
-                         const QString& password);
+    // request.sheetName names the sheet of a stream that holds only one sheet and no name for
+    // it; request.password opens an encrypted stream (empty: none given).
+    static sheet::FirstSheet read(const StreamView& stream, const sheet::ReadRequest& request);
 
 private:
-    static Workbook readWorkbook(const xls::StreamView& stream, xls::RecordReader& records,
-                                 xls::WorkbookGlobals& globals);
-    static Workbook readSingleSheet(xls::RecordReader& records, xls::WorkbookGlobals& globals,
-                                    const QString& sheetName);
+    static sheet::FirstSheet readWorkbook(const StreamView& stream, RecordReader& records,
+                                          WorkbookGlobals& globals);
+    static sheet::FirstSheet readSingleSheet(RecordReader& records, WorkbookGlobals& globals,
+                                             const QString& sheetName);
 };
 
-} // namespace garvina
+} // namespace garvina::xls

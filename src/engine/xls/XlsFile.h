@@ -1,16 +1,11 @@
 #pragma once
 
-#include "workbook/Workbook.h"
-
-#include <QByteArrayView>
-#include <QString>
+#include "sheet/Format.h"
 
 namespace garvina::xls {
 
-// Reads an .xls file held in memory: a compound document with its workbook stream, or a bare
-// BIFF2-BIFF4 worksheet. The bytes need to live only during the call. sheetName names the
-// sheet of a file that holds one sheet and no name for it; password opens a protected
-// workbook (empty: none given). Throws ReadFailure.
-Workbook readXlsFile(QByteArrayView file, const QString& sheetName, const QString& password);
+// .xls: a compound document with its workbook stream (BIFF5 and BIFF8, and protected ones),
+// or a bare BIFF2-BIFF4 worksheet. The bytes need to live only during the read.
+extern const sheet::Format format;
 
 } // namespace garvina::xls

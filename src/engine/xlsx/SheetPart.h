@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cells/CellSink.h"
 #include "container/ZipArchive.h"
+#include "sheet/CellSink.h"
 
 #include <vector>
 
@@ -13,9 +13,9 @@ struct SheetContext {
     bool dates1904 = false;
 };
 
-// Reads the cells of the worksheet part at path into sink. Throws xls::ReadFailure (damaged)
+// Reads the cells of the worksheet part at path into sink. Throws sheet::ReadFailure (damaged)
 // and FileRefusal.
 void readSheetPart(const container::ZipArchive& zip, const QString& path,
-                   const SheetContext& context, cells::CellSink& sink);
+                   const SheetContext& context, sheet::CellSink& sink);
 
 } // namespace garvina::xlsx

@@ -1,25 +1,17 @@
 #pragma once
 
 #include "container/ZipArchive.h"
+#include "package/WorkbookPackage.h"
 
 #include <QList>
 #include <QString>
 
 namespace garvina::xlsx {
 
-struct SheetEntry {
-    QString name;
-    QString relationshipId;
-};
+using package::SheetEntry;
+using package::WorkbookPart;
 
-// What the workbook part says: its sheets in the workbook's own order, hidden ones included,
-// and the date system.
-struct WorkbookPart {
-    QList<SheetEntry> sheets;
-    bool dates1904 = false;
-};
-
-// Throws xls::ReadFailure (damaged).
+// Throws sheet::ReadFailure (damaged).
 WorkbookPart readWorkbookPart(const container::ZipArchive& zip, const QString& path);
 
 // An XML boolean ("1", "true"), as the formats write them.

@@ -1,22 +1,12 @@
 #pragma once
 
-#include "container/ZipArchive.h"
-#include "workbook/Workbook.h"
+#include "container/PackageFormat.h"
 
 namespace garvina::xlsx {
 
-enum class PackageKind {
-    Workbook,       // .xlsx, .xlsm, .xltx, .xltm: a workbook part in XML
-    BinaryWorkbook, // .xlsb
-    None,           // no Office Open XML workbook
-};
-
-// What the package's own relationships say it holds.
-PackageKind packageKind(const container::ZipArchive& zip);
-
-// Reads the first sheet of an Office Open XML workbook (transitional or strict), in the
-// workbook's own sheet order, hidden or not; a chart sheet is passed over, as in .xls.
-// Throws xls::ReadFailure and FileRefusal.
-Workbook readXlsxFile(const container::ZipArchive& zip);
+// An Office Open XML workbook (.xlsx, .xlsm, .xltx, .xltm; transitional or strict), known by
+// the package's own relationships. Its first sheet in the workbook's own sheet order is read,
+// hidden or not; a chart sheet is passed over, as in .xls.
+extern const container::PackageFormat format;
 
 } // namespace garvina::xlsx

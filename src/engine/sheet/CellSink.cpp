@@ -1,0 +1,96 @@
+#include "CellSink.h"
+
+#include "CellTextBuffer.h"
+#include "FileRefusal.h"
+#include "ReadStop.h"
+
+namespace garvina::sheet {
+
+namespace {
+// The cell store resolves dates by cell format: one format for numbers, one for dates.
+constexpr quint16 NumberFormat = 0;
+constexpr quint16 DateFormat = 1;
+// how many cells go in between two looks at whether the user asked the read to stop
+constexpr qint64 StopCheckCells = 1 << 16;
+} // namespace
+
+namespace {
+
+TextPool poolOf(const QList<QString>& texts) {
+    TextPool pool;
+    qsizetype characters = 0;
+    for (const QString& text : texts)
+        characters += text.size();
+    pool.reserve(size_t(texts.size()), size_t(characters));
+    for (const QString& text : texts)
+        pool.add(text);
+    return pool;
+}
+
+} // namespace
+
+CellSink::CellSink(const QList<QString>& sharedStrings)
+    : sharedCount_(quint32(sharedStrings.size())), builder_(poolOf(sharedStrings), 0) {}
+
+CellSink::CellSink(TextPool sharedStrings)
+    : sharedCount_(sharedStrings.size()), builder_(std::move(sharedStrings), 0) {}
+
+bool CellSink::take(int row, int column) {
+    if (!stored(row, column))
+        return false;
+    if (++cells_ % StopCheckCells == 0)
+        checkReadStop();
+    if (cells_ > MaxCells)
+        throw FileRefusal{QStringLiteral("okunamadı: ilk sayfasında %1 milyondan fazla dolu hücre "
+                                         "var; bu kadarı belleğe sığmaz")
+                              .arg(MaxCells >> 20)};
+    return true;
+}
+
+void CellSink::number(int row, int column, double value, bool shownAsDate) {
+    if (take(row, column))
+        builder_.addNumber(row - 1, column - 1, shownAsDate ? DateFormat : NumberFormat, value);
+}
+
+void CellSink::text(int row, int column, const QString& text) {
+    if (take(row, column))
+        builder_.addText(row - 1, column - 1, fitToCell(text));
+}
+
+quint32 CellSink::keepText(const QString& text) { return builder_.keep(fitToCell(text)); }
+
+void CellSink::keptText(int row, int column, quint32 kept) {
+    if (take(row, column))
+        builder_.addKeptText(row - 1, column - 1, kept);
+}
+
+void CellSink::date(int row, int column, QDate date, QTime time) {
+    if (take(row, column))
+        builder_.addDate(row - 1, column - 1, date, time);
+}
+
+void CellSink::sharedText(int row, int column, quint32 index) {
+    if (take(row, column))
+        builder_.addSharedText(row - 1, column - 1, index);
+}
+
+void CellSink::boolean(int row, int column, bool value) {
+    if (take(row, column))
+        builder_.addBoolean(row - 1, column - 1, value);
+}
+
+void CellSink::error(int row, int column, quint8 code) {
+    if (take(row, column))
+        builder_.addError(row - 1, column - 1, code);
+}
+
+void CellSink::blank(int row, int column) {
+    if (stored(row, column))
+        builder_.addBlank(row - 1, column - 1);
+}
+
+std::shared_ptr<const SheetData> CellSink::finish(QString name, bool dates1904) {
+    return builder_.finish(std::move(name), {false, true}, dates1904);
+}
+
+} // namespace garvina::sheet

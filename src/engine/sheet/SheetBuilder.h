@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SheetData.h"
+
+#include <memory>
+
+namespace garvina::sheet {
+
+// Gathers a worksheet's cells as the records give them, then sorts them into SheetData.
+// Rows and columns count from 0 here, as in the records; a later record for the same cell
+// replaces the earlier one.
+class SheetBuilder {
+public:
+    // The workbook's shared strings, which LABELSST records refer to by number; room for
+    // about expectedCells cells.
+    SheetBuilder(TextPool sharedStrings, size_t expectedCells);
+
+    void addNumber(int row, int column, quint16 xf, double number);
+    void addRk(int row, int column, quint16 xf, quint32 rk); // a number as RK holds it
+    void addText(int row, int column, const QString& text);
+    void addSharedText(int row, int column, quint32 index);
+    // A text kept once for cells that repeat it: keep gives its number, addKeptText places it.
+    quint32 keep(QStringView text) { return data_.texts_.add(text); }
+    void addKeptText(int row, int column, quint32 kept);
+    // A date as the file writes it (ISO 8601), whatever its year, not a serial number.
+    void addDate(int row, int column, QDate date, QTime time);
+    void addBoolean(int row, int column, bool value);
+    void addError(int row, int column, quint8 code);
+    void addBlank(int row, int column); // counts for the used range only
+    // A text cell whose text a later record gives; until then it is the empty text.
+    void addPendingText(int row, int column);
+    void setPendingText(const QString& text);
+
+    // xfIsDate: per XF index, whether its number format shows a date or time.
+    std::shared_ptr<const SheetData> finish(QString name, const std::vector<bool>& xfIsDate,
+                                            bool dates1904);
+
+private:
+    using Cell = SheetData::Cell;
+    bool add(int row, int column, Cell cell);
+    void sortAndDeduplicate();
+    void resolveDates(const std::vector<bool>& xfIsDate);
+    void indexRows();
+
+    SheetData data_;
+    quint32 sharedCount_;
+    std::optional<size_t> pendingText_; // the cell, in cells_
+};
+
+} // namespace garvina::sheet
