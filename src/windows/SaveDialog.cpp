@@ -3,9 +3,6 @@
 #include "MessageBoxes.h"
 #include "TurkishMarks.h"
 
-#include <QLineEdit>
-
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -84,8 +81,7 @@ void prepareFileDialog(QFileDialog& dialog, const QString& filter) {
     // The toolkit's own dialog, whose size and texts the program looks after.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters(filter));
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        keepMarksInField(name);
+    keepMarksInOfferedName(dialog);
 }
 
 } // namespace garvina
