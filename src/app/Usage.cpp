@@ -242,6 +242,11 @@ QStringList workbooks() {
         QStringLiteral("%1 ve %2 çalışma kitapları okunur; biçim, dosyanın adından değil "
                        "içeriğinden anlaşılır.")
             .arg(extensions.join(QStringLiteral(", ")), last),
+        QStringLiteral("CSV ve metin dosyaları (%1) da okunur: kodlaması, sütun ayırıcısı ve "
+                       "tırnakları içeriğinden bulunur; sayılar ve tarihler bölge ayarlarına göre "
+                       "okunur, baştaki sıfırıyla yazılmış kodlar ve 15 basamaktan uzun sayılar "
+                       "metin olarak kalır.")
+            .arg(u'.' + textExtensions().join(QStringLiteral(", ."))),
         QStringLiteral(
             "Yalnızca ilk çalışma sayfası okunur: 1. satır başlıkları tutar ve okunmaz; veri "
             "satırları 2. satırdan, anahtar sütunu boş olan ilk satıra kadar sürer. Her aktarım "
@@ -293,7 +298,9 @@ QStringList kindNames() {
     return names;
 }
 
-QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "ods"}; }
+QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "xlsb", "ods"}; }
+
+QStringList textExtensions() { return {"csv", "txt"}; }
 
 QString synopsisText() {
     QString text = QStringLiteral("Kullanım:\n");

@@ -54,6 +54,7 @@ QStringList output();
 
 QStringList kindNames();          // the names --kind takes
 QStringList workbookExtensions(); // "xls", "xlsx", ...
+QStringList textExtensions();     // "csv", "txt"
 
 // The text of --help, and its first lines: the ways to call the program.
 QString helpText();

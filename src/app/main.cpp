@@ -3,7 +3,11 @@
 #include "uAktar.h"
 #include "uSonuc.h"
 
+#include "OffWindowThread.h"
+
 #include <QApplication>
+
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -21,5 +25,9 @@ int main(int argc, char* argv[]) {
     garvina::TfSonuc fSonuc;
     fAktar.setResultWindow(fSonuc);
     fAktar.show();
-    return app.exec();
+    const int status = app.exec();
+    // A server the user stopped waiting for may still keep its connection waiting.
+    if (garvina::givenUpWorkRuns())
+        std::quick_exit(status);
+    return status;
 }

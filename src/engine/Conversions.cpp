@@ -116,20 +116,6 @@ std::optional<double> largestShown(const CNotation& number) {
     return std::copysign(std::numeric_limits<double>::max(), *tenth);
 }
 
-enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
-
-DateOrder dateOrder(const QString& shortDateFormat) {
-    for (QChar c : shortDateFormat) {
-        switch (c.toLower().unicode()) {
-        case u'd': return DateOrder::DayMonthYear;
-        case u'm': return DateOrder::MonthDayYear;
-        case u'y': return DateOrder::YearMonthDay;
-        default: break;
-        }
-    }
-    return DateOrder::MonthDayYear;
-}
-
 // A year of one or two digits falls in the hundred years that begin 50 years before now.
 int windowedYear(int year, int currentYear) {
     const int windowStart = currentYear - 50;
@@ -192,19 +178,21 @@ QDate toDate(const QString& text, const Regional& regional) {
     if (withYear && !scan.number(n3, digits3))
         notOfType(text, "tarih");
 
-    const DateOrder order = dateOrder(regional.shortDateFormat());
+    const Regional::DateOrder order = regional.dateOrder();
     const QDate today = regional.today();
     int year = today.year(), month = 0, day = 0;
     if (withYear) {
         int yearDigits = digits3;
         switch (order) {
-        case DateOrder::DayMonthYear: day = n1, month = n2, year = n3; break;
-        case DateOrder::MonthDayYear: month = n1, day = n2, year = n3; break;
-        case DateOrder::YearMonthDay: year = n1, yearDigits = digits1, month = n2, day = n3; break;
+        case Regional::DateOrder::DayMonthYear: day = n1, month = n2, year = n3; break;
+        case Regional::DateOrder::MonthDayYear: month = n1, day = n2, year = n3; break;
+        case Regional::DateOrder::YearMonthDay:
+            year = n1, yearDigits = digits1, month = n2, day = n3;
+            break;
         }
         if (yearDigits <= 2)
             year = windowedYear(year, today.year());
-    } else if (order == DateOrder::DayMonthYear) {
+    } else if (order == Regional::DateOrder::DayMonthYear) {
         day = n1, month = n2;
     } else {
         month = n1, day = n2;

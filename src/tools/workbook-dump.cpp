@@ -1,6 +1,6 @@
 // workbook-dump WORKBOOK: the first worksheet's non-empty cells, one a line,
 // row TAB column TAB kind TAB value, in row then column order, whatever the workbook's format
-// (.xls, .xlsx, .ods). A protected workbook opens with the password in the environment
+// (.xls, .xlsx, .xlsb, .ods, text). A protected workbook opens with the password in the environment
 // variable GARVINA_WORKBOOK_PASSWORD, never one from the command line.
 #include "Error.h"
 #include "workbook/Workbook.h"

@@ -1,6 +1,9 @@
 #include "SaveDialog.h"
 
 #include "MessageBoxes.h"
+#include "TurkishMarks.h"
+
+#include <QLineEdit>
 
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +27,7 @@ std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList types = nameFilters(request.filter);
-    dialog.setNameFilters(types);
+    prepareFileDialog(dialog, request.filter);
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.offeredName.isEmpty())
@@ -77,26 +80,12 @@ QStringList nameFilters(const QString& filter) {
     return filters;
 }
 
-} // namespace garvina
-
-namespace garvina {
-
-void setCaptionedFilters(QFileDialog& dialog, const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList captions;
-    QStringList matching;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        captions << parts.at(i);
-        // The dialog matches by the last brackets of a filter, and picks its filters by their
-        // place in the list, whatever its file-type list shows.
-        matching << QStringLiteral("%1 (%2)").arg(parts.at(i),
-                                                  QString(parts.at(i + 1)).replace(u';', u' '));
-    }
+void prepareFileDialog(QFileDialog& dialog, const QString& filter) {
+    // The toolkit's own dialog, whose size and texts the program looks after.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(matching);
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        for (qsizetype i = 0; i < captions.size() && i < types->count(); ++i)
-            types->setItemText(int(i), captions.at(i));
+    dialog.setNameFilters(nameFilters(filter));
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        keepMarksInField(name);
 }
 
 } // namespace garvina

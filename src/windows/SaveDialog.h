@@ -54,13 +54,11 @@ using SaveAnswerer = std::function<std::optional<SaveAnswer>(const SaveRequest&)
 // one it replaces, for the caller to put back.
 SaveAnswerer installSaveAnswerer(SaveAnswerer answerer);
 
+// Qt's own file dialog, with the file types of `filter` ("Caption (*.a *.b)|*.a;*.b|…").
+void prepareFileDialog(QFileDialog& dialog, const QString& filter);
+
 // Whether fileName may be written: no such file exists, or the user agrees to replace it.
 bool mayOverwrite(QWidget* parent, const QString& fileName);
-
-// A filter "Caption|*.a;*.b|…" as the platform's own dialogs take it: each file type shown by
-// its caption alone, listing every file its patterns match, such as "Excel Dosyası (*.xls)"
-// that lists .xlsx and .ods workbooks too. Qt's own dialog, which can show it so.
-void setCaptionedFilters(QFileDialog& dialog, const QString& filter);
 
 // "Text Dosyası (*.txt)|*.txt|Tümü|*.a;*.b" as file-dialog name filters:
 // {"Text Dosyası (*.txt)", "Tümü (*.a *.b)"}.

@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace garvina {
@@ -35,5 +37,13 @@ void keepMarksInItems(QAbstractItemView* view) {
 }
 
 void keepMarksInPopup(QComboBox* combo) { combo->setItemDelegate(new MarkKeepingItems(combo)); }
+
+// Selectable text would be drawn line by line, each clipped to its line, marks and all.
+void keepMarksInLabel(QLabel* label) {
+    label->setContentsMargins(0, 2, 0, 0);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void keepMarksInField(QLineEdit* field) { field->setMinimumHeight(field->sizeHint().height() + 2); }
 
 } // namespace garvina

@@ -2,6 +2,8 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace garvina {
 
@@ -15,5 +17,11 @@ void keepMarksInItems(QAbstractItemView* view);
 
 // The same for the list that drops down from `combo`; the closed box needs nothing.
 void keepMarksInPopup(QComboBox* combo);
+
+// Room above the first line of a label of the toolkit's boxes for the marks over its capitals.
+void keepMarksInLabel(QLabel* label);
+
+// A text field of the toolkit's dialogs made high enough for the marks over its capitals.
+void keepMarksInField(QLineEdit* field);
 
 } // namespace garvina

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Error.h"
+#include "KeyboardReasons.h"
 #include "MessageBoxes.h"
 #include "SaveDialog.h"
 #include "TurkishMarks.h"
@@ -53,6 +54,7 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     failureList_->setSortingEnabled(false);
     failureList_->setUniformItemSizes(true);
     keepMarksInItems(failureList_);
+    showReasonsToKeyboard(failureList_);
     countCaption_ = textLabel(this, QStringLiteral("Label2"),
                               QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı :"), QPoint(17, 136),
                               clGreen, true);
@@ -141,17 +143,23 @@ void TfSonuc::showModal() {
 
 void TfSonuc::bbtnYardimClick() { showInformation(this, resultHelpText()); }
 
+// "&Hayır" to overwriting goes back to the dialog, which offers the name chosen.
 void TfSonuc::bbtnSaklaClick() {
-    if (failureList_->count() == 0 || !saveDialog_->execute(this))
+    if (failureList_->count() == 0)
         return;
-    const QString chosen = saveDialog_->fileName();
-    save(chosen, isWorkbookName(chosen) || saveDialog_->fileType() == 1);
+    QString fileName;
+    bool asWorkbook = false;
+    do {
+        if (!saveDialog_->execute(this))
+            return;
+        const QString chosen = saveDialog_->fileName();
+        asWorkbook = isWorkbookName(chosen) || saveDialog_->fileType() == 1;
+        fileName = asWorkbook ? workbookFileName(chosen) : failureListFileName(chosen);
+    } while (!mayOverwrite(this, fileName));
+    save(fileName, asWorkbook);
 }
 
-void TfSonuc::save(const QString& chosen, bool asWorkbook) {
-    const QString fileName = asWorkbook ? workbookFileName(chosen) : failureListFileName(chosen);
-    if (!mayOverwrite(this, fileName))
-        return;
+void TfSonuc::save(const QString& fileName, bool asWorkbook) {
     try {
         if (asWorkbook)
             writeFailuresWorkbook(failedRows_, fileName);

@@ -41,7 +41,7 @@ private:
     void showCountTooltip();
     // The list as chosen: the failures workbook for a name ending in ".xlsx" or its file type,
     // else the text list.
-    void save(const QString& chosen, bool asWorkbook);
+    void save(const QString& fileName, bool asWorkbook);
 
     // Of the run shown, on the window's thread.
     int unchangedRows_ = 0;

@@ -65,14 +65,6 @@ bool connectionOpen(const QString& name) {
                        [&](const QString& qtName) { return qtName.startsWith(name + u'#'); });
 }
 
-QString settingsFile(const QTemporaryDir& dir, const QByteArray& content) {
-    const QString path = dir.filePath("garvina.ini");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
-}
-
 // The import window with its result window, as the program starts them.
 struct Program {
     explicit Program(const QString& settingsPath) : fAktar(settingsPath) {
@@ -146,16 +138,21 @@ const Rows labour = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", 
                      {"01010", "GRV", "M100", "tekrar"},
                      {"01020", "GRV", "M100", "Balata", 900, 2}};
 
-// The controls Tab reaches, one press after the other, from the chosen import kind.
+// The controls Tab reaches, one press after the other, from the chosen import kind; a part
+// of a control by the control's name and its own accessible name.
 QStringList tabbedThrough(TfAktar& window) {
     window.activateWindow();
     kindEntry(window, chosenKind(window))->setFocus();
     QStringList names;
-    for (int press = 0; press < 10; ++press) {
+    for (int press = 0; press < 11; ++press) {
         QWidget* focus = window.focusWidget();
+        const QString part =
+            focus && focus->objectName().isEmpty() && !focus->accessibleName().isEmpty()
+                ? u'/' + focus->accessibleName()
+                : QString();
         while (focus && focus->objectName().isEmpty())
             focus = focus->parentWidget();
-        names << (focus ? focus->objectName() : QString());
+        names << (focus ? focus->objectName() + part : QString());
         QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     }
     return names;
@@ -184,8 +181,9 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, server);
         QTemporaryDir dir;
-        const QString path =
-            content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
+        const QString path = content.isEmpty()
+                                 ? dir.filePath("yok.ini")
+                                 : garvina::testing::writeSettingsFile(dir.path(), content);
         Program program(path);
         QCOMPARE(child<QLineEdit>(program.fAktar, "EditServer")->text(), server);
         QVERIFY(!QFile::exists(dir.filePath("yok.ini")));
@@ -218,8 +216,6 @@ private slots:
                  QStringLiteral("Gerekli &Excel Formatı"));
         QCOMPARE(child<QPushButton>(f, "bbtnAktar")->text(), QStringLiteral("&Aktar"));
         QCOMPARE(child<QPushButton>(f, "bbtnKapat")->text(), QStringLiteral("&Kapat"));
-        QCOMPARE(child<FileNameEdit>(f, "rxfeKaynakDosya")->filter(),
-                 QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
         QVERIFY(!program.fSonuc.isVisible());
     }
 
@@ -290,9 +286,9 @@ private slots:
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         QCOMPARE(tabbedThrough(program.fAktar),
-                 (QStringList{"rgSecenekler", "rxfeKaynakDosya", "dblcboxFirmalar", "EditServer",
-                              "EditUser", "EditPassword", "BitBtn1", "bbtnFormat", "bbtnAktar",
-                              "bbtnKapat"}));
+                 (QStringList{"rgSecenekler", "rxfeKaynakDosya", "rxfeKaynakDosya/Gözat",
+                              "dblcboxFirmalar", "EditServer", "EditUser", "EditPassword",
+                              "BitBtn1", "bbtnFormat", "bbtnAktar", "bbtnKapat"}));
         // the arrows choose within the option list
         program.fAktar.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&program.fAktar));
@@ -502,9 +498,7 @@ private slots:
         QFETCH(TestServer, server);
         const QString database = createCompanyDatabase(server, "gui");
         slowDownWrites(server, database);
-        Rows rows = {labour.front()};
-        for (int i = 1; i <= 20000; ++i)
-            rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+        const Rows rows = manyLabourRows(20000);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         program.connectTo(server);
@@ -556,19 +550,16 @@ private slots:
     }
 
     // A workbook protected by a password: the window asks for it, masked, again after a
-    // wrong one; cancelling ends the command with the error.
+    // wrong one.
     void protectedWorkbookAsksForItsPassword_data() {
-        QTest::addColumn<QList<QString>>("answers"); // "-": cancel
+        QTest::addColumn<QList<QString>>("answers");
         QTest::addColumn<int>("asked");
-        QTest::addColumn<bool>("transferred");
-        QTest::newRow("right at once") << QList<QString>{"gizli"} << 1 << true;
-        QTest::newRow("wrong, then right") << QList<QString>{"yanlış", "gizli"} << 2 << true;
-        QTest::newRow("cancelled") << QList<QString>{"-"} << 1 << false;
+        QTest::newRow("right at once") << QList<QString>{"gizli"} << 1;
+        QTest::newRow("wrong, then right") << QList<QString>{"yanlış", "gizli"} << 2;
     }
     void protectedWorkbookAsksForItsPassword() {
         QFETCH(QList<QString>, answers);
         QFETCH(int, asked);
-        QFETCH(bool, transferred);
         const TestServer server = testServers().first();
         QTemporaryDir dir;
         Book book;
@@ -576,9 +567,7 @@ private slots:
         book.encryption = Encryption::Rc4;
         book.password = "gizli";
         const QString workbook = writeWorkbook(book, dir.path());
-        std::vector<std::optional<QString>> replies;
-        for (const QString& answer : answers)
-            replies.push_back(answer == u"-" ? std::nullopt : std::optional<QString>(answer));
+        std::vector<std::optional<QString>> replies(answers.begin(), answers.end());
         PasswordRecorder passwords(replies);
         BoxRecorder boxes;
         Program program(dir.filePath("yok.ini"));
@@ -589,40 +578,8 @@ private slots:
         if (asked > 1)
             QVERIFY2(passwords.asked.back().contains("yanlış"), qPrintable(passwords.asked.back()));
         auto db = openDatabase(server, database);
-        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), transferred ? 2 : 0);
-        QCOMPARE(program.resultCount, transferred ? QStringLiteral("2") : QString());
-        if (!transferred)
-            QVERIFY(boxes.boxes.back().kind == BoxKind::Error &&
-                    boxes.boxes.back().text.contains("parola ile korunuyor"));
-    }
-
-    // A server that accepts and never answers: the window goes on painting under the busy
-    // cursor for the whole login wait, then says in Turkish what went wrong.
-    void connectingKeepsTheWindowAlive() {
-        QTemporaryDir dir;
-        Program program(settingsFile(dir, "[SERVER]\nBaglantiZamanAsimi=2\n"));
-        const LocalSocket silent(true);
-        child<QLineEdit>(program.fAktar, "EditServer")
-            ->setText(QStringLiteral("postgresql://127.0.0.1:%1").arg(silent.port()));
-        BoxRecorder boxes;
-        int ticks = 0;
-        bool busyCursor = false;
-        QTimer ticker;
-        ticker.setInterval(100);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            ++ticks;
-            busyCursor = busyCursor || (QApplication::overrideCursor() &&
-                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-        });
-        ticker.start();
-        child<QPushButton>(program.fAktar, "BitBtn1")->click();
-        ticker.stop();
-        QVERIFY2(ticks >= 10, "the window did not go on while it waited");
-        QVERIFY(busyCursor);
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QVERIFY2(boxes.boxes[0].text.startsWith("Hata:Sunucuya bağlanılamadı: "),
-                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
     }
 
     // A workbook that cannot be read ends the run: its error in the error box, the

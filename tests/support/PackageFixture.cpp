@@ -15,6 +15,8 @@ namespace {
 const QString Relationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
+} // namespace
+
 QString relationship(const QString& id, const QString& type, const QString& target) {
     return QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/%3\" Target=\"%4\"/>")
         .arg(id, Relationships, type, target);
@@ -27,8 +29,6 @@ QString relationshipsPart(const QString& items) {
         .arg(items);
 }
 
-} // namespace
-
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored) {
     QJsonArray list;
@@ -39,6 +39,8 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
             entry.insert("tail", e.tail);
+        } else if (!e.bytes.isEmpty()) {
+            entry.insert("hex", QString::fromLatin1(e.bytes.toHex()));
         } else {
             entry.insert("text", e.text);
         }

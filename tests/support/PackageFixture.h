@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace garvina::test {
 
-// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one.
+// One entry of a zip fixture: its text, or head + body repeated times + tail for a large one,
+// or where given its bytes.
 struct ZipEntry {
     QString name;
     QString text;
     QString body = {};
     qint64 times = 0;
     QString tail = {};
+    QByteArray bytes = {};
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -19,6 +22,11 @@ struct ZipEntry {
 // empty text where the generator fails.
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored = false);
+
+// A relationship of a package part, of a type of the transitional namespace ("worksheet"), and
+// a .rels part of such relationships.
+QString relationship(const QString& id, const QString& type, const QString& target);
+QString relationshipsPart(const QString& items);
 
 // The parts of an .xlsx of one sheet "Sayfa1" in the transitional namespaces: its
 // <sheetData> content, and where given its shared strings (<si> items), its styles part

@@ -54,6 +54,7 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("active"), book.activeSheet},
                        {QStringLiteral("encryption"), encryptionJson(book)},
                        {QStringLiteral("quirks"), QJsonArray::fromStringList(book.quirks)},
+                       {QStringLiteral("export"), book.textExport},
                        {QStringLiteral("sheets"), sheets}};
 }
 
@@ -116,6 +117,13 @@ QString writeWorkbook(const Book& book, const QString& dir, const QString& fileN
 
 QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileName) {
     return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
+}
+
+Rows manyLabourRows(int count) {
+    Rows rows = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+    for (int i = 1; i <= count; ++i)
+        rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+    return rows;
 }
 
 QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {

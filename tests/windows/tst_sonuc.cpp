@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <thread>
@@ -222,6 +223,31 @@ private slots:
         QCOMPARE(failureList(form)->sizeHintForRow(0), 13);
     }
 
+    // The arrow keys show the reason of the line they reach at the line, and make it the
+    // list's accessible description.
+    void reasonByKeyboard() {
+        TfSonuc form;
+        fillRun(form, threeLines, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"), 0);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QListWidget* list = failureList(form);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("reason of 2-->Ş-İ"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(list->accessibleDescription(), QStringLiteral("reason of 2-->Ş-İ"));
+        QTest::keyClick(list, Qt::Key_End);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("reason of 3-->C0003"));
+        QCOMPARE(list->accessibleDescription(), QStringLiteral("reason of 3-->C0003"));
+        form.addLine(QStringLiteral("4-->C0004"), QString());
+        QTest::keyClick(list, Qt::Key_End);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(list->accessibleDescription(), QString());
+    }
+
     // Rows of a price update that matched no stock item count, and the count says how many.
     void unchangedRowsInTheCountsTooltip() {
         TfSonuc form;
@@ -336,31 +362,46 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("existing"); // a file there before, holding "eski"
         QTest::addColumn<bool>("overwrite");   // the answer to the question
-        QTest::addColumn<QString>("written");  // empty: nothing written
+        // After "&Hayır" the dialog again, where this is chosen; empty: cancelled.
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("written"); // empty: nothing written
         QTest::addColumn<bool>("asked");
         QTest::newRow("no extension") << "rapor"
-                                      << "" << true << "rapor.txt" << false;
+                                      << "" << true << ""
+                                      << "rapor.txt" << false;
         QTest::newRow("with extension") << "rapor.txt"
-                                        << "" << true << "rapor.txt" << false;
+                                        << "" << true << ""
+                                        << "rapor.txt" << false;
         QTest::newRow("upper case not doubled") << "RAPOR.TXT"
-                                                << "" << true << "RAPOR.TXT" << false;
+                                                << "" << true << ""
+                                                << "RAPOR.TXT" << false;
         QTest::newRow("mixed case") << "rapor.TxT"
-                                    << "" << true << "rapor.TxT" << false;
+                                    << "" << true << ""
+                                    << "rapor.TxT" << false;
         QTest::newRow("other extension") << "rapor.csv"
-                                         << "" << true << "rapor.csv.txt" << false;
+                                         << "" << true << ""
+                                         << "rapor.csv.txt" << false;
         QTest::newRow("existing, overwritten") << "rapor.txt"
-                                               << "rapor.txt" << true << "rapor.txt" << true;
-        QTest::newRow("existing, kept") << "rapor.txt"
-                                        << "rapor.txt" << false << "" << true;
+                                               << "rapor.txt" << true << ""
+                                               << "rapor.txt" << true;
+        QTest::newRow("existing, kept, cancelled") << "rapor.txt"
+                                                   << "rapor.txt" << false << ""
+                                                   << "" << true;
+        QTest::newRow("existing, kept, another name") << "rapor.txt"
+                                                      << "rapor.txt" << false << "yeni"
+                                                      << "yeni.txt" << true;
         QTest::newRow("existing after the extension") << "rapor"
-                                                      << "rapor.txt" << true << "rapor.txt" << true;
+                                                      << "rapor.txt" << true << ""
+                                                      << "rapor.txt" << true;
         QTest::newRow("only the chosen name exists") << "rapor"
-                                                     << "rapor" << true << "rapor.txt" << false;
+                                                     << "rapor" << true << ""
+                                                     << "rapor.txt" << false;
     }
     void save() {
         QFETCH(QString, chosen);
         QFETCH(QString, existing);
         QFETCH(bool, overwrite);
+        QFETCH(QString, then);
         QFETCH(QString, written);
         QFETCH(bool, asked);
         QTemporaryDir folder;
@@ -375,10 +416,21 @@ private slots:
         fillRun(form, threeLines, header, 4);
         form.show();
         BoxRecorder boxes(overwrite ? BoxAnswer::Yes : BoxAnswer::No);
-        ScopedSaveAnswerer answer([&](const SaveRequest&) { return dir.filePath(chosen); });
+        QStringList offered;
+        ScopedSaveAnswerer answer([&](const SaveRequest& request) -> std::optional<QString> {
+            offered += request.offeredName;
+            if (offered.size() == 1)
+                return dir.filePath(chosen);
+            if (then.isEmpty())
+                return std::nullopt;
+            return dir.filePath(then);
+        });
 
         child<QPushButton>(form, "bbtnSakla")->click();
 
+        // "&Hayır" goes back to the dialog, offering the name chosen.
+        QCOMPARE(offered, asked && !overwrite ? QStringList({QString(), dir.filePath(chosen)})
+                                              : QStringList{QString()});
         QCOMPARE(boxes.boxes.size(), asked ? 1u : 0u);
         if (asked) {
             QCOMPARE(boxes.boxes.front().kind, BoxKind::Confirmation);
@@ -395,7 +447,7 @@ private slots:
         if (!written.isEmpty())
             QCOMPARE(contentOf(dir.filePath(written)),
                      QByteArray("1-->C0001\r\n2-->\xc5\x9e-\xc4\xb0\r\n3-->C0003\r\n"));
-        else
+        if (!overwrite)
             QCOMPARE(contentOf(dir.filePath(existing)), QByteArray("eski"));
         QCOMPARE(listed(form), threeLines);
         QCOMPARE(child<QLabel>(form, "lblAciklama")->text(), header);
@@ -463,8 +515,8 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Hata"));
         const QString start = QStringLiteral("Cannot create file \"%1\". ")
                                   .arg(QDir::toNativeSeparators(chosen + ".txt"));
-        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
-        QVERIFY(box.text.size() > start.size()); // the system's reason follows
+        // the system's reason, in a Turkish system's words whatever the C library speaks
+        QCOMPARE(box.text, start + QStringLiteral("Sistem belirtilen yolu bulamıyor."));
         QVERIFY(QDir(folder.path()).isEmpty());
         QVERIFY(form.isVisible());
         QCOMPARE(listed(form), threeLines);

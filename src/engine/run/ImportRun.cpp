@@ -309,7 +309,7 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            return Workbook::open(path, password);
+            return Workbook::open(path, password, services.regional);
         } catch (const WorkbookPasswordError& e) {
             const std::optional<QString> answer = services.askWorkbookPassword
                                                       ? services.askWorkbookPassword(e.message())

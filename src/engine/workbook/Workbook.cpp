@@ -57,8 +57,6 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     switch (kind) {
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
-    case FileKind::Text:
-        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
     default: throw ReadFailure{Reason::NotWorkbook, {}};
     }
 }
@@ -72,7 +70,8 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& re
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
+sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
+                            const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
         return readPackage(crypto::decryptPackage(bytes, request.password), request);
     for (const sheet::Format* format : fileFormats())
@@ -81,6 +80,9 @@ sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& requ
     const FileKind kind = sheet::fileKind(bytes);
     if (kind == FileKind::Zip)
         return readPackage(bytes, request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->claimsName && format->claimsName(fileName))
+            return format->read(bytes, request);
     throwNotWorkbook(kind);
 }
 
@@ -99,12 +101,13 @@ void checkSize(qint64 size, const QString& fileName) {
 
 } // namespace
 
-Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName,
-                             const QString& password) {
+Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
+                             const Regional& regional) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
     try {
-        return Workbook(readBytes(bytes, {QFileInfo(fileName).completeBaseName(), password}));
+        return Workbook(readBytes(bytes, fileName,
+                                  {QFileInfo(fileName).completeBaseName(), password, regional}));
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),
@@ -135,7 +138,7 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -153,8 +156,8 @@ Workbook Workbook::open(const QString& path, const QString& password) {
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password);
-    return fromBytes(file.readAll(), shown, password);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, regional);
+    return fromBytes(file.readAll(), shown, password, regional);
 }
 
 } // namespace garvina

@@ -198,7 +198,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         for (const TestServer& server : testServers()) {
             newServerRow(server, "missing file") << "missing.xls" << QByteArray();
-            newServerRow(server, "not a workbook") << "text.xls" << QByteArray("Kod;Ad\nA1;x\n");
+            newServerRow(server, "not a workbook")
+                << "rastgele.xls" << QByteArray("\x01\x02\x03 hi\x04\x05");
         }
     }
     void unreadableWorkbook() {

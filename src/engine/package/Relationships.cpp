@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-namespace garvina::xlsx {
+namespace garvina::package {
 
 namespace {
 
@@ -68,4 +68,4 @@ QList<Relationship> readRelationships(const container::ZipArchive& zip, const QS
     return relationships;
 }
 
-} // namespace garvina::xlsx
+} // namespace garvina::package
