@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <new>
 
 using garvina::CellValue;
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
         });
     } catch (const garvina::Error& e) {
         err.write(("Hata: " + e.message() + QLatin1Char('\n')).toUtf8());
+        return ExitUnreadable;
+    } catch (const std::bad_alloc&) {
+        err.write("Hata: bellek yetmiyor\n");
         return ExitUnreadable;
     }
     return 0;

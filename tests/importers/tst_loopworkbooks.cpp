@@ -205,8 +205,9 @@ private slots:
     // After a stop every row not attempted goes with the failed ones, and the tally names them.
     void stoppedRunListsTheRowsNotAttempted() {
         ImportHarness h(sqlite());
-        const std::atomic_bool stop{true};
+        std::atomic_bool stop{false};
         h.stopRequested = &stop;
+        h.progress.onMaximum = [&stop] { stop = true; }; // once the sheet is read
         const RunOutcome outcome =
             h.run(kindNamed("iscilik"), labourHeader + Rows{{"F1"}, {"F2"}, {"F3"}});
         QCOMPARE(outcome.notWritten, 3);

@@ -34,7 +34,9 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
     QJsonArray list;
     for (const ZipEntry& e : entries) {
         QJsonObject entry{{"name", e.name}};
-        if (e.times > 0) {
+        if (e.randomBytes > 0) {
+            entry.insert("random", double(e.randomBytes));
+        } else if (e.times > 0) {
             entry.insert("head", e.text);
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
@@ -131,6 +133,32 @@ QList<ZipEntry> odsParts(const QString& rows) {
                         "</office:spreadsheet></office:body></office:document-content>")
              .arg(rows)},
     };
+}
+
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times) {
+    for (ZipEntry& part : parts) {
+        const qsizetype at = part.text.indexOf(marker);
+        if (at < 0)
+            continue;
+        part.body = body;
+        part.times = times;
+        part.tail = part.text.mid(at + marker.size());
+        part.text.truncate(at);
+    }
+    return parts;
+}
+
+QList<ZipEntry> slowOdsParts() {
+    const QString marker = QStringLiteral("@rows@");
+    QList<ZipEntry> parts = repeatedAt(
+        odsParts(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                "<text:p>ilk</text:p></table:table-cell></table:table-row>"
+                                "</table:table><table:table table:name=\"Uzun\">") +
+                 marker),
+        marker, QStringLiteral("<table:table-row><table:table-cell/></table:table-row>"), 6000000);
+    parts.append({.name = QStringLiteral("dolgu.bin"), .text = {}, .randomBytes = qint64(2) << 20});
+    return parts;
 }
 
 } // namespace garvina::test

@@ -7,7 +7,8 @@
 namespace garvina::test {
 
 // One entry of a zip fixture: its text, or head + body repeated times + tail for a large one,
-// or where given its bytes.
+// or where given its bytes, or (randomBytes > 0) that many random bytes stored, to pad the
+// archive.
 struct ZipEntry {
     QString name;
     QString text;
@@ -15,6 +16,7 @@ struct ZipEntry {
     qint64 times = 0;
     QString tail = {};
     QByteArray bytes = {};
+    qint64 randomBytes = 0;
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -37,5 +39,15 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
 // The parts of an .ods whose first table "Sayfa1" holds the given rows (table:table-row
 // elements), with the office, table and text prefixes bound.
 QList<ZipEntry> odsParts(const QString& rows);
+
+// The parts with the marker, which one of their texts holds, standing for body repeated
+// times: a part of hundreds of megabytes described in a few bytes.
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times);
+
+// An .ods whose first table holds one cell, A1 "ilk", and whose second table holds millions of
+// empty rows, padded so that its content is no zip bomb: reading it takes seconds however
+// fast the reader, as every table's name is read.
+QList<ZipEntry> slowOdsParts();
 
 } // namespace garvina::test

@@ -5,15 +5,23 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace garvina::test {
 
 // Stands in for the progress bar and records what the run did with it.
 class RecordingProgress : public ProgressSink {
 public:
-    void setMaximum(int value) override { maximum = value; }
+    void setMaximum(int value) override {
+        maximum = value;
+        if (onMaximum)
+            onMaximum();
+    }
     void setPosition(int value) override { current = value; }
     void setVisible(bool value) override { visible = value; }
 
+    // Called once the sheet is read and its rows counted, before the first row is written.
+    std::function<void()> onMaximum;
     int maximum = -1;
     int current = -1;
     bool visible = false;

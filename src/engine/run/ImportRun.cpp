@@ -309,7 +309,7 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            return Workbook::open(path, password, services.regional);
+            return Workbook::open(path, password, services.regional, services.stopRequested);
         } catch (const WorkbookPasswordError& e) {
             const std::optional<QString> answer = services.askWorkbookPassword
                                                       ? services.askWorkbookPassword(e.message())
@@ -336,6 +336,16 @@ void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows fail
     services.result.setTally(tallyLine(outcome, bool(kind.unchangedNote)));
     services.result.setFailedRows(failed);
     services.result.showModal();
+}
+
+// A stop asked while the workbook was read ends the run as a stop before its first data row.
+RunOutcome stoppedWhileReading(const ImportKind& kind, RunServices& services) {
+    RunOutcome outcome;
+    outcome.interruption = Interruption{.stopped = true, .firstRowNotWritten = 2};
+    services.result.clearLines();
+    services.result.addLine(interruptionLine(*outcome.interruption), QString());
+    handOver(kind, outcome, {&kind, {}, {}}, services);
+    return outcome;
 }
 
 } // namespace
@@ -391,8 +401,13 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         throw ProgramError(QStringLiteral("Program hatası: ") +
                            problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
-    const Workbook book = openWorkbook(path, services);
-    const Worksheet& sheet = book.firstWorksheet();
+    std::optional<Workbook> book;
+    try {
+        book = openWorkbook(path, services);
+    } catch (const WorkbookReadStopped&) {
+        return stoppedWhileReading(kind, services);
+    }
+    const Worksheet& sheet = book->firstWorksheet();
     if (!layoutAccepted(kind, sheet, services)) {
         RunOutcome declined;
         declined.declined = true;

@@ -1,6 +1,8 @@
 #include "CellSink.h"
 
+#include "CellTextBuffer.h"
 #include "FileRefusal.h"
+#include "ReadStop.h"
 
 namespace garvina::sheet {
 
@@ -8,6 +10,8 @@ namespace {
 // The cell store resolves dates by cell format: one format for numbers, one for dates.
 constexpr quint16 NumberFormat = 0;
 constexpr quint16 DateFormat = 1;
+// how many cells go in between two looks at whether the user asked the read to stop
+constexpr qint64 StopCheckCells = 1 << 16;
 } // namespace
 
 namespace {
@@ -25,12 +29,18 @@ TextPool poolOf(const QList<QString>& texts) {
 
 } // namespace
 
-CellSink::CellSink(const QList<QString>& sharedStrings) : builder_(poolOf(sharedStrings), 0) {}
+CellSink::CellSink(const QList<QString>& sharedStrings)
+    : sharedCount_(quint32(sharedStrings.size())), builder_(poolOf(sharedStrings), 0) {}
+
+CellSink::CellSink(TextPool sharedStrings)
+    : sharedCount_(sharedStrings.size()), builder_(std::move(sharedStrings), 0) {}
 
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))
         return false;
-    if (++cells_ > MaxCells)
+    if (++cells_ % StopCheckCells == 0)
+        checkReadStop();
+    if (cells_ > MaxCells)
         throw FileRefusal{QStringLiteral("okunamadı: ilk sayfasında %1 milyondan fazla dolu hücre "
                                          "var; bu kadarı belleğe sığmaz")
                               .arg(MaxCells >> 20)};
@@ -44,7 +54,19 @@ void CellSink::number(int row, int column, double value, bool shownAsDate) {
 
 void CellSink::text(int row, int column, const QString& text) {
     if (take(row, column))
-        builder_.addText(row - 1, column - 1, text);
+        builder_.addText(row - 1, column - 1, fitToCell(text));
+}
+
+quint32 CellSink::keepText(const QString& text) { return builder_.keep(fitToCell(text)); }
+
+void CellSink::keptText(int row, int column, quint32 kept) {
+    if (take(row, column))
+        builder_.addKeptText(row - 1, column - 1, kept);
+}
+
+void CellSink::date(int row, int column, QDate date, QTime time) {
+    if (take(row, column))
+        builder_.addDate(row - 1, column - 1, date, time);
 }
 
 void CellSink::sharedText(int row, int column, quint32 index) {

@@ -13,7 +13,8 @@ namespace garvina::sheet {
 // the importers exactly as the .xls reader gives its own. Rows and columns count from 1 here,
 // as the spreadsheet counts them. Cells beyond the grid of these formats (XFD1048576) are
 // dropped, and so are those beyond column IV, which the cell store does not hold (.xls has no
-// more). Throws FileRefusal at more cells than the memory of one run should hold.
+// more). A text is cut to what a cell holds. Throws FileRefusal at more cells than the memory of
+// one run should hold, and ReadStopped where the user asked the read to stop.
 class CellSink {
 public:
     static constexpr int MaxRows = 1048576;
@@ -22,6 +23,8 @@ public:
     static constexpr qint64 MaxCells = qint64(32) << 20; // 512 MB in the cell store
 
     explicit CellSink(const QList<QString>& sharedStrings = {});
+    explicit CellSink(TextPool sharedStrings);
+    quint32 sharedStrings() const { return sharedCount_; }
 
     // Whether a cell there is kept.
     static bool stored(qint64 row, qint64 column) {
@@ -31,6 +34,12 @@ public:
     // A number the sheet shows as a date or time (its serial) or as a number.
     void number(int row, int column, double value, bool shownAsDate);
     void text(int row, int column, const QString& text);
+    // A text kept once for the many cells that repeat it: keepText gives its number, keptText
+    // places it. Repeats cost a cell each, not a text each.
+    quint32 keepText(const QString& text);
+    void keptText(int row, int column, quint32 kept);
+    // A date the file writes as a date (ISO 8601), of any year from 1 to 9999.
+    void date(int row, int column, QDate date, QTime time);
     // Throws ReadFailure (damaged) for an index past the shared strings.
     void sharedText(int row, int column, quint32 index);
     void boolean(int row, int column, bool value);
@@ -43,6 +52,7 @@ public:
 private:
     bool take(int row, int column);
 
+    quint32 sharedCount_; // before the builder, which takes the shared strings
     SheetBuilder builder_;
     qint64 cells_ = 0;
 };

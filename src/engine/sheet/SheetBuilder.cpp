@@ -60,6 +60,17 @@ void SheetBuilder::addSharedText(int row, int column, quint32 index) {
     add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, index});
 }
 
+void SheetBuilder::addKeptText(int row, int column, quint32 kept) {
+    add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, kept});
+}
+
+void SheetBuilder::addDate(int row, int column, QDate date, QTime time) {
+    const CellValue::Kind kind =
+        time == QTime(0, 0) ? CellValue::Kind::Date : CellValue::Kind::DateTime;
+    if (add(row, column, Cell{0, 0, kind, SheetData::DayNumber, quint32(data_.numbers_.size())}))
+        data_.numbers_.push_back(SheetData::dayNumberOf(date, time));
+}
+
 void SheetBuilder::addBoolean(int row, int column, bool value) {
     add(row, column, Cell{0, 0, CellValue::Kind::Boolean, quint8(value), 0});
 }

@@ -19,6 +19,11 @@ public:
     void addRk(int row, int column, quint16 xf, quint32 rk); // a number as RK holds it
     void addText(int row, int column, const QString& text);
     void addSharedText(int row, int column, quint32 index);
+    // A text kept once for cells that repeat it: keep gives its number, addKeptText places it.
+    quint32 keep(QStringView text) { return data_.texts_.add(text); }
+    void addKeptText(int row, int column, quint32 kept);
+    // A date as the file writes it (ISO 8601), whatever its year, not a serial number.
+    void addDate(int row, int column, QDate date, QTime time);
     void addBoolean(int row, int column, bool value);
     void addError(int row, int column, quint8 code);
     void addBlank(int row, int column); // counts for the used range only

@@ -4,6 +4,7 @@
 #include "RkNumber.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace garvina::sheet {
 
@@ -27,8 +28,20 @@ void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)
         visit(int(cell.key >> 8) + 1, int(cell.key & 0xFF) + 1, valueOf(cell));
 }
 
+double SheetData::dayNumberOf(QDate date, QTime time) {
+    return double(date.toJulianDay()) + double(time.msecsSinceStartOfDay()) / 86'400'000.0;
+}
+
+// To the nearest second, as a serial's date is.
+CellValue SheetData::dateOfDayNumber(double dayNumber) {
+    const qint64 seconds = std::llround(dayNumber * 86400);
+    const QDate date = QDate::fromJulianDay(seconds / 86400);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000);
+    return time == QTime(0, 0) ? CellValue::fromDate(date) : CellValue::fromDateTime(date, time);
+}
+
 double SheetData::numberOf(const Cell& cell) const {
-    return cell.code ? rkNumber(cell.payload) : numbers_[cell.payload];
+    return cell.code == 1 ? rkNumber(cell.payload) : numbers_[cell.payload];
 }
 
 CellValue SheetData::valueOf(const Cell& cell) const {
@@ -36,7 +49,10 @@ CellValue SheetData::valueOf(const Cell& cell) const {
     case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.payload));
     case CellValue::Kind::Number: return CellValue::fromNumber(numberOf(cell));
     case CellValue::Kind::Date:
-    case CellValue::Kind::DateTime: return *dateOfSerial(numberOf(cell), dates1904_);
+    case CellValue::Kind::DateTime:
+        if (cell.code == DayNumber)
+            return dateOfDayNumber(numbers_[cell.payload]);
+        return *dateOfSerial(numberOf(cell), dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
     case CellValue::Kind::Empty: break;

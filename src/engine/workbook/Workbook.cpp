@@ -8,12 +8,12 @@
 #include "sheet/FileKind.h"
 #include "sheet/FileRefusal.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <QLocale>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -22,6 +22,7 @@ namespace garvina {
 using sheet::FileKind;
 using sheet::FileRefusal;
 using sheet::ReadFailure;
+using sheet::sizeText;
 using Reason = sheet::ReadFailure::Reason;
 
 Worksheet::Worksheet() = default;
@@ -61,9 +62,11 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     }
 }
 
-// A zip archive: a package of one of the package formats, or none.
-sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& request) {
-    const container::ZipArchive zip(bytes);
+// A zip archive: a package of one of the package formats, or none. fileSize: the size of the
+// file it came from.
+sheet::FirstSheet readPackage(QByteArrayView bytes, qint64 fileSize,
+                              const sheet::ReadRequest& request) {
+    const container::ZipArchive zip(bytes, fileSize);
     for (const container::PackageFormat* format : packageFormats())
         if (format->recognises(zip))
             return format->read(zip, request);
@@ -73,21 +76,17 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& re
 sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
                             const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
-        return readPackage(crypto::decryptPackage(bytes, request.password), request);
+        return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
         if (format->recognises(bytes))
             return format->read(bytes, request);
     const FileKind kind = sheet::fileKind(bytes);
     if (kind == FileKind::Zip)
-        return readPackage(bytes, request);
+        return readPackage(bytes, bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
         if (format->claimsName && format->claimsName(fileName))
             return format->read(bytes, request);
     throwNotWorkbook(kind);
-}
-
-QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 // Refuses a file that no workbook could be by its size alone, before it is read.
@@ -102,9 +101,10 @@ void checkSize(qint64 size, const QString& fileName) {
 } // namespace
 
 Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
-                             const Regional& regional) {
+                             const Regional& regional, const std::atomic_bool* stop) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
+    const sheet::ReadStopScope stops(stop);
     try {
         return Workbook(readBytes(bytes, fileName,
                                   {QFileInfo(fileName).completeBaseName(), password, regional}));
@@ -120,6 +120,8 @@ Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, cons
             refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
                                   : ReadFailure{Reason::Encrypted, {}}.message(fileName),
             refused.passwordGiven);
+    } catch (const sheet::ReadStopped&) {
+        throw WorkbookReadStopped(QStringLiteral("'%1' okunurken durduruldu").arg(fileName));
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
     }
@@ -138,7 +140,8 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional,
+                        const std::atomic_bool* stop) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -156,8 +159,12 @@ Workbook Workbook::open(const QString& path, const QString& password, const Regi
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password, regional);
-    return fromBytes(file.readAll(), shown, password, regional);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, regional, stop);
+    try {
+        return fromBytes(file.readAll(), shown, password, regional, stop);
+    } catch (const std::bad_alloc&) {
+        throwError(shown, QStringLiteral("okunamadı: bellek yetmiyor"));
+    }
 }
 
 } // namespace garvina

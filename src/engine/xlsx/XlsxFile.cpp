@@ -25,7 +25,7 @@ sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&)
     context.dates1904 = book.dates1904;
     context.dateStyles = readDateStyles(zip, parts.styles);
     sheet::CellSink sink(parts.sharedStrings.isEmpty()
-                             ? QList<QString>()
+                             ? sheet::TextPool()
                              : readSharedStrings(zip, parts.sharedStrings));
     readSheetPart(zip, parts.sheet, context, sink);
     return {sink.finish(parts.name, book.dates1904), parts.sheetNames};
