@@ -2,6 +2,7 @@
 // stopped or gone silent, a lock of another connection, a full disk, a killed program, a
 // signal. After each the count equals the rows in the database and every data row is
 // accounted for.
+#include "OpenpyxlBook.h"
 #include "ProgramRun.h"
 #include "TcpProxy.h"
 #include "TestDatabases.h"
@@ -73,10 +74,12 @@ QList<int> codesIn(const TestServer& server, const QString& database) {
 // An import started in the background, watched while it runs.
 struct Import {
     Import(const TestServer& server, const QString& database, const QString& kind,
-           const QString& book, const QString& settings = QStringLiteral("/dev/null")) {
+           const QString& book, const QString& settings = QStringLiteral("/dev/null"),
+           const QStringList& options = {}) {
         process.setProcessEnvironment(programEnvironment(server.password, settings));
-        process.start(programPath(), {"--server", server.server, "--user", server.user,
-                                      "--database", database, "--kind", kind, book});
+        process.start(programPath(), QStringList{"--server", server.server, "--user", server.user,
+                                                 "--database", database, "--kind", kind, book} +
+                                         options);
         process.waitForStarted();
     }
     // Waits until the table holds at least `rows` rows; false where the run ended first.
@@ -392,14 +395,30 @@ private slots:
         const QString database = createCompanyDatabase(server, "signal");
         slowDownWrites(server, database);
         QTemporaryDir dir;
-        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()));
+        const QString rest = dir.filePath("kalan.xlsx");
+        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()),
+                      QStringLiteral("/dev/null"), {"--failures", rest});
         QVERIFY(import.waitForRows(server, database, "FRT", 500));
         ::kill(pid_t(import.process.processId()), signal);
         const ProgramResult result = import.finish();
         QCOMPARE(result.status, status);
         QVERIFY2(parseReport(result.out).interruption.startsWith("Aktarım durduruldu: "),
                  qPrintable(result.out));
-        checkAccounting(result, codesIn(server, database));
+        const QList<int> codes = codesIn(server, database);
+        checkAccounting(result, codes);
+        if (signal != SIGINT)
+            return;
+        // The failures workbook holds every row the database does not, to take the run up.
+        const auto rows = readValuesWithOpenpyxl(rest);
+        QVERIFY(rows);
+        QCOMPARE(rows->size() - 1 + codes.size(), dataRows);
+        for (qsizetype i = 1; i < rows->size(); ++i) {
+            const int source = int(i) + 1 + int(codes.size());
+            QCOMPARE(rows->at(i).value(6).toInt(), source);
+            QCOMPARE(rows->at(i).value(0).toString(), QStringLiteral("F%1").arg(source - 1));
+        }
+        QCOMPARE(rows->at(1).value(7).toString(),
+                 QStringLiteral("Aktarım durduruldu; bu satır aktarılmadı"));
     }
 
     // A reader that stops early (`| head -1`) takes nothing with it: the exit status is kept

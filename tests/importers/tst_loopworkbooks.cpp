@@ -181,6 +181,27 @@ private slots:
             }
     }
 
+    // The notes of a row's values stand in "Uyarı", after "Hata"; without notes, no such column.
+    void notesAfterTheReason() {
+        QTemporaryDir dir;
+        const Workbook source = Workbook::open(
+            writeWorkbook(labourHeader + Rows{{"F1"}, {"F2"}, {"F3"}}, dir.path(), "kaynak.xls"));
+        FailedRows failed{&kindNamed("iscilik"), source.firstWorksheet(), {}};
+        failed.rows = {{2, "bir"}, {3, "iki", {"D sütunu kesildi", "E sayı değil"}}, {4, "üç"}};
+        const QString path = dir.filePath("hatalar.xlsx");
+        writeFailuresWorkbook(failed, path);
+        const auto book = readWithOpenpyxl(path);
+        QVERIFY(book);
+        const BookSheet& sheet = book->front();
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(sheet.cell(3, 9).value.toString(),
+                 QStringLiteral("D sütunu kesildi; E sayı değil"));
+        QCOMPARE(sheet.cell(2, 9).type, QString());
+        failed.rows[1].notes.clear();
+        writeFailuresWorkbook(failed, path);
+        QCOMPARE(readWithOpenpyxl(path)->front().lastColumn(), 8);
+    }
+
     // After a stop every row not attempted goes with the failed ones, and the tally names them.
     void stoppedRunListsTheRowsNotAttempted() {
         ImportHarness h(sqlite());

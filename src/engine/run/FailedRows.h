@@ -3,6 +3,7 @@
 #include "workbook/Workbook.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,6 +15,8 @@ struct ImportKind;
 struct FailedRow {
     int row = 0;    // in the workbook
     QString reason; // the database's words after their Turkish lead, or why it was not written
+    // What became of the row's values that did not go in as the workbook holds them.
+    QStringList notes = {};
 };
 
 // What the failures workbook is written from: the run's source sheet and its data rows that

@@ -181,7 +181,14 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
                   QStringLiteral("Bu sütun ve sonrakiler aktarımda okunmaz: dosya düzeltildikten "
                                  "sonra olduğu gibi yeniden aktarılabilir."));
     sheet.writeText(1, reasonColumn, QStringLiteral("Hata"));
+    // The notes of the row's values, where any row has some.
+    const bool noted = std::any_of(failed.rows.begin(), failed.rows.end(),
+                                   [](const FailedRow& each) { return !each.notes.isEmpty(); });
+    const int noteColumn = reasonColumn + 1;
+    if (noted)
+        sheet.writeText(1, noteColumn, QStringLiteral("Uyarı"));
     qsizetype longestReason = 10;
+    qsizetype longestNote = 10;
     int row = 1;
     for (const FailedRow& each : failed.rows) {
         ++row;
@@ -192,8 +199,15 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
         const QString reason = each.reason.simplified();
         sheet.writeText(row, reasonColumn, reason);
         longestReason = std::max(longestReason, reason.size());
+        if (!each.notes.isEmpty()) {
+            const QString notes = each.notes.join(QStringLiteral("; ")).simplified();
+            sheet.writeText(row, noteColumn, notes);
+            longestNote = std::max(longestNote, notes.size());
+        }
     }
     sheet.setColumn(reasonColumn, double(std::min<qsizetype>(longestReason, 100)) + 2);
+    if (noted)
+        sheet.setColumn(noteColumn, double(std::min<qsizetype>(longestNote, 100)) + 2);
     book.close();
 }
 
