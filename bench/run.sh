@@ -3,8 +3,8 @@
 # embedded database, beside sqlite3's own .import of the same rows from CSV, reading every cell
 # only, and xlrd; then reading every cell of the same sheet as .xlsx and .ods (written by
 # LibreOffice from the .xls) beside peers that read those formats; then the same workbook into
-# PostgreSQL, directly and through a delayed link, beside psql (bench/postgres.sh); and the
-# 1,048,576 rows a sheet of .xlsx and .ods holds, imported into SQLite.
+# PostgreSQL, directly and through a delayed link, beside psql (bench/postgres.sh). Before that,
+# the 1,048,576 rows a sheet of .xlsx and .ods holds, imported into SQLite and read.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
