@@ -5,7 +5,9 @@
 # beside sqlite3's .import of that file; then reading every cell of the same sheet as .xlsx and
 # .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
-# link, beside psql (bench/postgres.sh). It ends with the imports beside their floors as ratios.
+# link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet
+# of .xlsx and .ods holds, imported into SQLite and read. It ends with the imports beside their
+# floors as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -133,6 +135,28 @@ if command -v orcus-xlsx > /dev/null; then
   measure "$work/orcus-ods.time" true orcus-ods -f none "$work/labour-$rows.ods"
   row "orcus-ods, .ods" "$work/orcus-ods.time"
 fi
+
+# The most rows a sheet of .xlsx and .ods holds, streamed as the spreadsheet programs lay them
+# out: every data row is imported. Once each (MILLION_REPEAT), as each takes a while.
+million=1048576
+for format in xlsx ods; do
+  if [ ! -f "$work/labour-$million.$format" ]; then
+    echo "writing the $million-row $format workbook ..."
+    /usr/bin/python3 "$here/million_rows.py" "$format" "$work/labour-$million.$format"
+  fi
+done
+echo
+printf '%-52s %8s %10s\n' "$million rows (header and data) into SQLite" "seconds" "peak MiB"
+saved_repeat=$repeat
+repeat=${MILLION_REPEAT:-1}
+for format in xlsx ods; do
+  measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
+  kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
+  row "garvina import, .$format ($kept rows kept)" "$work/million-$format.time"
+  measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
+  row "garvina reading every cell, .$format" "$work/million-read-$format.time"
+done
+repeat=$saved_repeat
 
 "$here/postgres.sh" "$build" "$book" "$rows"
 

@@ -3,6 +3,7 @@
 // signal. After each the count equals the rows in the database and every data row is
 // accounted for.
 #include "OpenpyxlBook.h"
+#include "PackageFixture.h"
 #include "ProgramRun.h"
 #include "TcpProxy.h"
 #include "TestDatabases.h"
@@ -69,6 +70,22 @@ QList<int> codesIn(const TestServer& server, const QString& database) {
         codes << row.first().toString().mid(1).toInt();
     std::sort(codes.begin(), codes.end());
     return codes;
+}
+
+// Whether the program has taken over SIGINT and SIGTERM (its stop handlers are in place), by
+// the signal mask the kernel shows; waits for it a while.
+bool waitForSignalHandlers(const QProcess& process) {
+    const quint64 wanted = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1);
+    for (int attempt = 0; attempt < 1000 && process.state() == QProcess::Running; ++attempt) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigCgt:") &&
+                    (line.mid(7).trimmed().toULongLong(nullptr, 16) & wanted) == wanted)
+                    return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 // An import started in the background, watched while it runs.
@@ -419,6 +436,37 @@ private slots:
         }
         QCOMPARE(rows->at(1).value(7).toString(),
                  QStringLiteral("Aktarım durduruldu; bu satır aktarılmadı"));
+    }
+
+    // A signal while the workbook is still being read ends the read at once: nothing was
+    // written, the report says so, the exit status says which signal.
+    void stoppedWhileReading_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    }
+    void stoppedWhileReading() {
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        const TestServer server = testServers().first();
+        const QString database = createCompanyDatabase(server, "okuma");
+        QTemporaryDir dir;
+        Import import(server, database, "stok", writeZip(slowOdsParts(), dir.path(), "yavas.ods"));
+        QVERIFY(waitForSignalHandlers(import.process));
+        QThread::msleep(300); // well inside a read of seconds
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(pid_t(import.process.processId()), signal);
+        const ProgramResult result = import.finish();
+        // the read ends within a second; the rest is the program ending
+        QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(result.status, status);
+        const Report report = parseReport(result.out);
+        QCOMPARE(report.interruption,
+                 QStringLiteral("Aktarım durduruldu: satır 2 ve sonrası aktarılmadı"));
+        QCOMPARE(report.count, 0);
+        QCOMPARE(rowsIn(server, database, "STOK"), 0);
     }
 
     // A reader that stops early (`| head -1`) takes nothing with it: the exit status is kept

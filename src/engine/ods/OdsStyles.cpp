@@ -1,5 +1,6 @@
 #include "OdsStyles.h"
 
+#include "sheet/ReadFailure.h"
 #include "sheet/ReadStop.h"
 
 namespace garvina::ods {
@@ -7,6 +8,9 @@ namespace garvina::ods {
 namespace {
 
 constexpr int MaxInheritance = 16;
+// A spreadsheet has a style for each distinct look of its cells, some thousands at most; far
+// more is no spreadsheet's, and each would cost memory.
+constexpr int MaxStyles = 1 << 20;
 
 bool isDataStyle(const xml::Name& name) {
     const std::string_view n = name.local;
@@ -18,6 +22,11 @@ bool isDataStyle(const xml::Name& name) {
 } // namespace
 
 void OdsStyles::element(const xml::Name& name, const xml::Attributes& a) {
+    const bool style =
+        isDataStyle(name) || name.is(StyleNamespace, "map") || name.is(StyleNamespace, "style");
+    if (style && ++count_ > MaxStyles)
+        sheet::throwDamaged(
+            QStringLiteral("%1 milyondan fazla biçem (stil) tanımlıyor").arg(MaxStyles >> 20));
     if (isDataStyle(name)) {
         dataStyle_ = a.value("name", StyleNamespace);
         if (name.local == "date-style" || name.local == "time-style")

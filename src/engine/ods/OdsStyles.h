@@ -32,6 +32,7 @@ private:
     std::unordered_map<std::string, std::string> parent_; // cell style -> its parent style
     std::unordered_map<std::string, bool> known_;         // cell style -> whether it shows a date
     mutable std::unordered_map<std::string, bool> dataKnown_; // the same of a data style
+    int count_ = 0;
 };
 
 // A styles part read for its styles only.

@@ -20,7 +20,7 @@ constexpr qint64 MaxStrings = sheet::CellSink::MaxCells;
 
 class SharedStringsHandler : public package::MainPartHandler {
 public:
-    explicit SharedStringsHandler(sheet::TextPool& out) : out_(out) {}
+    SharedStringsHandler(const QString& part, sheet::TextPool& out) : part_(part), out_(out) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& a) override {
         if (name.local == "si") {
@@ -38,8 +38,9 @@ public:
         if (name.local == "si") {
             if (out_.size() >= MaxStrings)
                 throw sheet::FileRefusal{
-                    QStringLiteral("okunamadı: paylaşılan metin tablosunda %1 milyondan fazla "
-                                   "metin var; bu kadarı belleğe sığmaz")
+                    QStringLiteral("okunamadı: içindeki paylaşılan metin tablosu ('%1') %2 "
+                                   "milyondan fazla metin tutuyor; bu kadarı belleğe sığmaz")
+                        .arg(part_)
                         .arg(MaxStrings >> 20)};
             out_.add(text_.take());
             inItem_ = false;
@@ -50,6 +51,7 @@ public:
     void characters(std::string_view text) override { text_.characters(text); }
 
 private:
+    const QString& part_;
     sheet::TextPool& out_;
     RichText text_;
     bool inItem_ = false;
@@ -60,7 +62,7 @@ private:
 sheet::TextPool readSharedStrings(const container::ZipArchive& zip, const QString& path) {
     sheet::TextPool strings;
     const auto source = zip.open(path, container::ZipArchive::Inflate::AheadOnThread);
-    SharedStringsHandler handler(strings);
+    SharedStringsHandler handler(path, strings);
     xml::parse(*source, handler, path);
     return strings;
 }

@@ -36,6 +36,7 @@ struct Parse {
     // the namespace last asked about, as libxml2 gives it, and the handler's answer
     const xmlChar* lastUri = nullptr;
     bool lastRead = false;
+    NamespaceTexts namespaces;
 
     template <typename F>
     void guarded(F&& f) {
@@ -57,7 +58,7 @@ struct Parse {
     bool reads(const xmlChar* uri) {
         if (uri != lastUri || !lastUri) {
             lastUri = uri;
-            lastRead = handler->readsNamespace(text(uri));
+            lastRead = handler->readsNamespace(namespaces.of(uri));
         }
         return lastRead;
     }
@@ -81,8 +82,8 @@ void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlC
         return;
     }
     p.guarded([&] {
-        p.handler->startElement(Name{text(uri), text(localName)},
-                                Attributes(attributes, attributeCount));
+        p.handler->startElement(Name{p.namespaces.of(uri), text(localName)},
+                                Attributes(attributes, attributeCount, p.namespaces));
     });
 }
 
@@ -94,7 +95,7 @@ void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlCha
             p.skipDepth = 0;
         return;
     }
-    p.guarded([&] { p.handler->endElement(Name{text(uri), text(localName)}); });
+    p.guarded([&] { p.handler->endElement(Name{p.namespaces.of(uri), text(localName)}); });
 }
 
 void onCharacters(void* context, const xmlChar* chars, int length) {
@@ -227,14 +228,26 @@ std::string_view Attributes::valueAt(int i) const {
 
 std::string_view Attributes::localName(int i) const { return text(at_[i * AttributeFields]); }
 
-std::string_view Attributes::namespaceUri(int i) const {
-    return text(at_[i * AttributeFields + 2]);
+std::string_view NamespaceTexts::of(const unsigned char* uri) {
+    if (!uri)
+        return {};
+    for (int i = 0; i < Kept; ++i)
+        if (uris_[i] == uri)
+            return {reinterpret_cast<const char*>(uri), lengths_[i]};
+    uris_[next_] = uri;
+    lengths_[next_] = std::strlen(reinterpret_cast<const char*>(uri));
+    const std::string_view found(reinterpret_cast<const char*>(uri), lengths_[next_]);
+    next_ = (next_ + 1) % Kept;
+    return found;
 }
 
-int Attributes::find(std::string_view localName, std::string_view namespaceUri) const {
+std::string_view Attributes::namespaceUri(int i) const {
+    return namespaces_.of(at_[i * AttributeFields + 2]);
+}
+
+int Attributes::find(std::string_view localName, std::string_view uri) const {
     for (int i = 0; i < count_; ++i)
-        if (text(at_[i * AttributeFields]) == localName &&
-            text(at_[i * AttributeFields + 2]) == namespaceUri)
+        if (text(at_[i * AttributeFields]) == localName && namespaceUri(i) == uri)
             return i;
     return -1;
 }
@@ -252,8 +265,7 @@ std::string_view Attributes::value(std::string_view localName,
 std::string_view Attributes::value(std::string_view localName,
                                    bool (*inNamespace)(std::string_view)) const {
     for (int i = 0; i < count_; ++i)
-        if (text(at_[i * AttributeFields]) == localName &&
-            inNamespace(text(at_[i * AttributeFields + 2])))
+        if (text(at_[i * AttributeFields]) == localName && inNamespace(namespaceUri(i)))
             return valueAt(i);
     return {};
 }

@@ -19,11 +19,25 @@ struct Name {
     }
 };
 
+// The namespaces of a document as the parser gives them, each a string of the parser's own that
+// stays put while it parses: their lengths, measured once for the few a document uses.
+class NamespaceTexts {
+public:
+    std::string_view of(const unsigned char* uri);
+
+private:
+    static constexpr int Kept = 8;
+    const unsigned char* uris_[Kept] = {};
+    size_t lengths_[Kept] = {};
+    int next_ = 0;
+};
+
 // The attributes of one element as the parser gives them, looked up by namespace and local
 // name.
 class Attributes {
 public:
-    Attributes(const unsigned char** attributes, int count) : at_(attributes), count_(count) {}
+    Attributes(const unsigned char** attributes, int count, NamespaceTexts& namespaces)
+        : at_(attributes), count_(count), namespaces_(namespaces) {}
     // The value of the attribute of that local name without a namespace, as the attributes of
     // Office Open XML are; empty if none.
     std::string_view value(std::string_view localName) const;
@@ -41,10 +55,11 @@ public:
     std::string_view valueAt(int i) const;
 
 private:
-    int find(std::string_view localName, std::string_view namespaceUri) const;
+    int find(std::string_view localName, std::string_view uri) const;
 
     const unsigned char** at_;
     int count_;
+    NamespaceTexts& namespaces_;
     // values whose character references the parser leaves for its caller, decoded
     mutable std::forward_list<std::string> decoded_;
 };

@@ -199,6 +199,24 @@ void TestHostileFiles::refused_data() {
         << zipWithPassword(book, dir_.path(), "sifreli.xlsx")
         << QStringLiteral("parola ile korunuyor: içindeki '_rels/.rels' ZIP parolasıyla "
                           "şifrelenmiş; bu şifreleme açılamıyor");
+    // Excel holds 64,000 cell formats; a million each cost memory and are no workbook's
+    QTest::newRow("a million cell formats")
+        << writeZip(repeatedAt(xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {},
+                                         "<cellXfs>@@</cellXfs>"),
+                               "@@", "<xf/>", (1 << 20) + 1),
+                    dir_.path(), "bicimler.xlsx")
+        << QStringLiteral("bozuk: içindeki 'xl/styles.xml' 1 milyondan fazla biçim tanımlıyor");
+    QTest::newRow("a million .ods styles")
+        << writeZip(odsParts("<table:table-row>" + odsCell({}) + "</table:table-row>") +
+                        QList<ZipEntry>{
+                            {"styles.xml",
+                             "<office:document-styles xmlns:office=\"urn:oasis:names:tc:"
+                             "opendocument:xmlns:office:1.0\" xmlns:style=\"urn:oasis:names:tc:"
+                             "opendocument:xmlns:style:1.0\"><office:styles>",
+                             "<style:style style:family=\"table-cell\"/>", (1 << 20) + 1,
+                             "</office:styles></office:document-styles>"}},
+                    dir_.path(), "bicemler.ods")
+        << QStringLiteral("bozuk: 1 milyondan fazla biçem (stil) tanımlıyor");
     QVERIFY(writeFile(path("bos.xlsx"), {}));
     QTest::newRow("empty") << path("bos.xlsx") << QStringLiteral("boş bir dosya");
     QVERIFY(writeFile(path("liste.csv"), QByteArray(64, '\0')));

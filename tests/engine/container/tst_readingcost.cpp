@@ -197,8 +197,9 @@ void TestReadingCost::boundedMemory_data() {
         << AddressSpaceMb;
     QTest::newRow("shared strings past the cells")
         << files_["shared strings past the cells"] << 2
-        << QStringLiteral("Hata: '%1' okunamadı: paylaşılan metin tablosunda 32 milyondan fazla "
-                          "metin var; bu kadarı belleğe sığmaz")
+        << QStringLiteral("Hata: '%1' okunamadı: içindeki paylaşılan metin tablosu "
+                          "('xl/sharedStrings.xml') 32 milyondan fazla metin tutuyor; bu kadarı "
+                          "belleğe sığmaz")
                .arg(files_["shared strings past the cells"])
         << SharedStringsMb;
     QTest::newRow("200,000 sheets")
