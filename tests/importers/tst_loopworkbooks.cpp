@@ -148,7 +148,19 @@ private slots:
         QCOMPARE(sheet.cell(1, 7).value.toString(), QStringLiteral("Satır"));
         QCOMPARE(sheet.cell(1, 8).value.toString(), QStringLiteral("Hata"));
         QCOMPARE(sheet.lastRow(), 3);
-        QCOMPARE(sheet.lastColumn(), 8);
+        // the values of a failed row that did not go in as they stand are named after "Hata"
+        const auto notesOf = [&](int row) {
+            QStringList notes;
+            for (const Notice& notice : outcome.notices)
+                if (notice.row == row)
+                    notes << notice.text;
+            return notes.join(QStringLiteral("; "));
+        };
+        QVERIFY(!notesOf(3).isEmpty() && !notesOf(5).isEmpty());
+        QCOMPARE(sheet.lastColumn(), 9);
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(sheet.cell(2, 9).value.toString(), notesOf(3));
+        QCOMPARE(sheet.cell(3, 9).value.toString(), notesOf(5));
 
         const auto typed = [&](int row, int column) {
             const BookCell cell = sheet.cell(row, column);
