@@ -148,7 +148,15 @@ private slots:
         QCOMPARE(sheet.cell(1, 7).value.toString(), QStringLiteral("Satır"));
         QCOMPARE(sheet.cell(1, 8).value.toString(), QStringLiteral("Hata"));
         QCOMPARE(sheet.lastRow(), 3);
-        QCOMPARE(sheet.lastColumn(), 8);
+        QCOMPARE(sheet.lastColumn(), 9);
+        // each row's notices, as the run named them, after the reason
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(sheet.cell(2, 9).value.toString(),
+                 QStringLiteral("Süre 'DOĞRU' bir sayı değil; boş yazıldı"));
+        QCOMPARE(h.result.notices.filter(QStringLiteral("Satır 5: ")).size(), 2);
+        QCOMPARE(sheet.cell(3, 9).value.toString().split(QStringLiteral(" | ")),
+                 h.result.notices.filter(QStringLiteral("Satır 5: "))
+                     .replaceInStrings(QStringLiteral("Satır 5: "), QString()));
 
         const auto typed = [&](int row, int column) {
             const BookCell cell = sheet.cell(row, column);
@@ -195,7 +203,7 @@ private slots:
         const BookSheet& sheet = book->front();
         QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
         QCOMPARE(sheet.cell(3, 9).value.toString(),
-                 QStringLiteral("D sütunu kesildi; E sayı değil"));
+                 QStringLiteral("D sütunu kesildi | E sayı değil"));
         QCOMPARE(sheet.cell(2, 9).type, QString());
         failed.rows[1].notes.clear();
         writeFailuresWorkbook(failed, path);
