@@ -148,19 +148,15 @@ private slots:
         QCOMPARE(sheet.cell(1, 7).value.toString(), QStringLiteral("Satır"));
         QCOMPARE(sheet.cell(1, 8).value.toString(), QStringLiteral("Hata"));
         QCOMPARE(sheet.lastRow(), 3);
-        // the values of a failed row that did not go in as they stand are named after "Hata"
-        const auto notesOf = [&](int row) {
-            QStringList notes;
-            for (const Notice& notice : outcome.notices)
-                if (notice.row == row)
-                    notes << notice.text;
-            return notes.join(QStringLiteral("; "));
-        };
-        QVERIFY(!notesOf(3).isEmpty() && !notesOf(5).isEmpty());
         QCOMPARE(sheet.lastColumn(), 9);
+        // each row's notices, as the run named them, after the reason
         QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
-        QCOMPARE(sheet.cell(2, 9).value.toString(), notesOf(3));
-        QCOMPARE(sheet.cell(3, 9).value.toString(), notesOf(5));
+        QCOMPARE(sheet.cell(2, 9).value.toString(),
+                 QStringLiteral("Süre 'DOĞRU' bir sayı değil; boş yazıldı"));
+        QCOMPARE(h.result.notices.filter(QStringLiteral("Satır 5: ")).size(), 2);
+        QCOMPARE(sheet.cell(3, 9).value.toString().split(QStringLiteral(" | ")),
+                 h.result.notices.filter(QStringLiteral("Satır 5: "))
+                     .replaceInStrings(QStringLiteral("Satır 5: "), QString()));
 
         const auto typed = [&](int row, int column) {
             const BookCell cell = sheet.cell(row, column);
@@ -207,7 +203,7 @@ private slots:
         const BookSheet& sheet = book->front();
         QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
         QCOMPARE(sheet.cell(3, 9).value.toString(),
-                 QStringLiteral("D sütunu kesildi; E sayı değil"));
+                 QStringLiteral("D sütunu kesildi | E sayı değil"));
         QCOMPARE(sheet.cell(2, 9).type, QString());
         failed.rows[1].notes.clear();
         writeFailuresWorkbook(failed, path);

@@ -145,9 +145,11 @@ public:
     // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
         const KeptRow* kept = writer_->settlesLater() ? &keptRow(number) : nullptr;
-        const std::vector<Notice>& notices = kept ? kept->notices : current_->notices();
-        for (const Notice& notice : notices)
+        QStringList notes; // for the failures workbook
+        for (const Notice& notice : kept ? kept->notices : current_->notices()) {
             addNotice(notice);
+            notes << notice.text;
+        }
         const QString& refusal = kept ? kept->refusal : current_->refusal();
         const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
             return unit.role == UnitRole::StatementStep;
@@ -157,10 +159,7 @@ public:
             const QString key = kept ? kept->key : kind_.failureKey(*current_);
             const QString& reason = refusal.isEmpty() ? step->reason : refusal;
             services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
-            FailedRow failed{number, reason};
-            for (const Notice& notice : notices)
-                failed.notes << notice.text;
-            failedRows_.push_back(std::move(failed));
+            failedRows_.push_back({number, reason, notes});
         } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
             ++outcome_.unmatched;
             const QString note = kept ? kept->note : kind_.unchangedNote(*current_);

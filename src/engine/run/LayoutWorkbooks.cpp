@@ -200,7 +200,8 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
         sheet.writeText(row, reasonColumn, reason);
         longestReason = std::max(longestReason, reason.size());
         if (!each.notes.isEmpty()) {
-            const QString notes = each.notes.join(QStringLiteral("; ")).simplified();
+            // a note has "; " of its own
+            const QString notes = each.notes.join(QStringLiteral(" | ")).simplified();
             sheet.writeText(row, noteColumn, notes);
             longestNote = std::max(longestNote, notes.size());
         }
