@@ -10,8 +10,6 @@ namespace {
 // The cell store resolves dates by cell format: one format for numbers, one for dates.
 constexpr quint16 NumberFormat = 0;
 constexpr quint16 DateFormat = 1;
-// how many cells go in between two looks at whether the user asked the read to stop
-constexpr qint64 StopCheckCells = 1 << 16;
 } // namespace
 
 namespace {
@@ -38,9 +36,8 @@ CellSink::CellSink(TextPool sharedStrings)
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))
         return false;
-    if (++cells_ % StopCheckCells == 0)
-        checkReadStop();
-    if (cells_ > MaxCells)
+    stop_.step();
+    if (++cells_ > MaxCells)
         throw FileRefusal{QStringLiteral("okunamadı: ilk sayfasında %1 milyondan fazla dolu hücre "
                                          "var; bu kadarı belleğe sığmaz")
                               .arg(MaxCells >> 20)};

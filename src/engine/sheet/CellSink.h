@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadStop.h"
 #include "SheetBuilder.h"
 
 #include <QList>
@@ -57,6 +58,7 @@ private:
     quint32 sharedCount_; // before the builder, which takes the shared strings
     SheetBuilder builder_;
     qint64 cells_ = 0;
+    ReadStopCounter stop_;
 };
 
 } // namespace garvina::sheet

@@ -25,4 +25,19 @@ private:
 // longer than a moment calls it, so that a read ends within a fraction of a second.
 void checkReadStop();
 
+// For loops whose steps are too quick to check each (a byte, a record): checks once every
+// Stride steps, a few microseconds' work.
+class ReadStopCounter {
+public:
+    static constexpr unsigned Stride = 1u << 16;
+
+    void step() {
+        if (++steps_ % Stride == 0)
+            checkReadStop();
+    }
+
+private:
+    unsigned steps_ = 0;
+};
+
 } // namespace garvina::sheet

@@ -109,6 +109,20 @@ QList<ZipEntry> manySheets() {
     return parts;
 }
 
+// A text file of head, body repeated times, and tail, written piece by piece.
+bool writeRepeated(const QString& path, const QByteArray& head, const QByteArray& body,
+                   qint64 times, const QByteArray& tail) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) < 0)
+        return false;
+    const qint64 perPiece = std::max<qint64>(1, (1 << 20) / body.size());
+    const QByteArray piece = body.repeated(qsizetype(std::min(perPiece, times)));
+    for (qint64 left = times; left > 0; left -= perPiece)
+        if (file.write(left >= perPiece ? piece : body.repeated(qsizetype(left))) < 0)
+            return false;
+    return file.write(tail) >= 0;
+}
+
 QList<ZipEntry> sharedStrings(const QString& body, qint64 times) {
     return repeatedAt(
         xlsxParts(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), Marker),
@@ -133,6 +147,13 @@ private slots:
 private:
     QString write(const QList<ZipEntry>& parts, const QString& name) {
         return writeZip(parts, dir_.path(), name);
+    }
+    QString writeText(const QString& name, const QByteArray& head, const QByteArray& body,
+                      qint64 times, const QByteArray& tail) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        if (!writeRepeated(path, head, body, times, tail))
+            QTest::qFail("cannot write the text file", __FILE__, __LINE__);
+        return path;
     }
     QTemporaryDir dir_;
     QHash<QString, QString> files_;
@@ -172,6 +193,10 @@ void TestReadingCost::initTestCase() {
     files_["slow .ods"] = write(slowOdsParts(), "yavas.ods");
     files_["slow .xlsx"] =
         write(sharedStrings(QStringLiteral("<si/>"), 20000000) << padding(1), "yavas.xlsx");
+    // once 24 bytes of memory for each separator
+    files_["separators alone"] = writeText("ayiricilar.csv", "x", ";", 24 << 20, "\n");
+    // one field of 96 MB, read to its end before it is refused
+    files_["slow .csv"] = writeText("yavas.csv", "a\n\"", "ğ", 48 << 20, "\"\n");
 }
 
 void TestReadingCost::boundedMemory_data() {
@@ -204,6 +229,8 @@ void TestReadingCost::boundedMemory_data() {
         << SharedStringsMb;
     QTest::newRow("200,000 sheets")
         << files_["200,000 sheets"] << 0 << QStringLiteral("1\t1\tnumber\t1") << AddressSpaceMb;
+    QTest::newRow("separators alone")
+        << files_["separators alone"] << 0 << QStringLiteral("1\t1\ttext\tx") << AddressSpaceMb;
 }
 
 void TestReadingCost::boundedMemory() {
@@ -264,6 +291,7 @@ void TestReadingCost::stopRequestEndsRead_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow(".ods") << files_["slow .ods"];
     QTest::newRow(".xlsx") << files_["slow .xlsx"];
+    QTest::newRow(".csv") << files_["slow .csv"];
 }
 
 // The window's "&Kapat" and the signals set the run's stop request; the read ends at once.
