@@ -38,6 +38,7 @@ public:
 private:
     using Cell = SheetData::Cell;
     bool add(int row, int column, Cell cell);
+    void sortByKey();
     void sortAndDeduplicate();
     void resolveDates(const std::vector<bool>& xfIsDate);
     void indexRows();
