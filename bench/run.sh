@@ -1,10 +1,13 @@
 #!/bin/sh
 # make bench: a 65,535-row labour workbook imported through the command line into a fresh
 # embedded database, beside sqlite3's own .import of the same rows from CSV, reading every cell
-# only, and xlrd; then reading every cell of the same sheet as .xlsx and .ods (written by
-# LibreOffice from the .xls) beside peers that read those formats; then the same workbook into
-# PostgreSQL, directly and through a delayed link, beside psql (bench/postgres.sh). Before that,
-# the 1,048,576 rows a sheet of .xlsx and .ods holds, imported into SQLite and read.
+# only, and xlrd; the same sheet as the spreadsheet program's Turkish CSV export imported,
+# beside sqlite3's .import of that file; then reading every cell of the same sheet as .xlsx and
+# .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
+# read those formats; then the same workbook into PostgreSQL, directly and through a delayed
+# link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet
+# of .xlsx and .ods holds, imported into SQLite and read. It ends with the imports beside their
+# floors as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -26,41 +29,28 @@ for n in "$rows" 10; do
   fi
 done
 [ -f "$work/frt-$rows.csv" ] || /usr/bin/python3 "$here/labour_csv.py" --frt "$rows" > "$work/frt-$rows.csv"
+# The same sheet as "CSV (noktalı virgülle ayrılmış)" (Windows-1254, ";") and as .xlsb.
+for format in csv xlsb; do
+  if [ ! -f "$work/labour-$rows.$format" ]; then
+    echo "writing the $format of the $rows-row labour workbook ..."
+    /usr/bin/python3 "$here/labour_workbook.py" "$rows" noktali-virgul > "$work/labour-$rows.json"
+    /usr/bin/python3 "$top/tests/fixtures/bookgen.py" "$work/labour-$rows.json" "$work/labour-$rows.$format"
+  fi
+done
 
 fresh_database() {
   rm -f "$work/$1.sqlite" "$work/$1.sqlite-wal" "$work/$1.sqlite-shm"
   sqlite3 "$work/$1.sqlite" < "$top/schema/sqlite.sql"
 }
 
-# Writes "SECONDS PEAK_KB" of a command into $1: the best time and the largest peak of
-# $repeat runs, each after `before` (a shell function, or true) has run.
-measure() {
-  out=$1; before=$2; shift 2
-  best=""; peak=0
-  i=0
-  while [ "$i" -lt "$repeat" ]; do
-    $before
-    start=$(date +%s%N)
-    /usr/bin/time -q -f '%M' -o "$out.kb" "$@" > /dev/null 2>&1 || true
-    end=$(date +%s%N)
-    ns=$((end - start))
-    kb=$(tail -n 1 "$out.kb")
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
-    i=$((i + 1))
-  done
-  awk -v ns="$best" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", ns / 1e9, kb }' > "$out"
-}
-
-row() {
-  read -r s kb < "$2"
-  printf '%-52s %8s %10s\n' "$1" "$s" "$((kb / 1024))"
-}
+. "$here/measure.sh"
 
 bench_db() { fresh_database BENCH; }
 small_db() { fresh_database SMALL; }
 import_db() { fresh_database IMPORT; }
 inserts_db() { fresh_database INSERTS; }
+csv_db() { fresh_database CSVIMPORT; }
+csv_sqlite_db() { rm -f "$work/CSVSQLITE.sqlite"; }
 
 garvina="env GARVINA_INI=/dev/null $build/bin/garvina-aktar --server sqlite:$work --kind iscilik"
 
@@ -71,6 +61,11 @@ measure "$work/sqlite-import.time" import_db sqlite3 "$work/IMPORT.sqlite" "PRAG
 measure "$work/read.time" true "$build/bench/bench_read" "$book"
 measure "$work/xlrd.time" true /usr/bin/python3 "$here/read_xlrd.py" "$book"
 measure "$work/inserts.time" inserts_db "$build/bench/bench_inserts" "$work/INSERTS.sqlite" "$rows"
+# the Turkish export is typed by Turkish regional settings
+measure "$work/import-csv.time" csv_db env LC_ALL=tr_TR.UTF-8 $garvina --database CSVIMPORT \
+  "$work/labour-$rows.csv"
+measure "$work/sqlite-csv.time" csv_sqlite_db sqlite3 "$work/CSVSQLITE.sqlite" ".mode csv" \
+  ".separator ;" ".import $work/labour-$rows.csv LABOUR"
 
 imported=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
 by_sqlite=$(sqlite3 "$work/IMPORT.sqlite" 'SELECT COUNT(*) FROM FRT')
@@ -94,6 +89,18 @@ awk -v i="$import_s" -v s="$sqlite_s" -v r="$read_s" -v x="$xlrd_s" -v kb="$impo
   printf "garvina import peak over the 10-row import: %.1f MiB\n", (kb - small) / 1024;
   if (r > 0) printf "xlrd / garvina reading every cell: %.1f\n", x / r }'
 
+from_csv=$(sqlite3 "$work/CSVIMPORT.sqlite" 'SELECT COUNT(*) FROM FRT')
+by_sqlite_csv=$(sqlite3 "$work/CSVSQLITE.sqlite" 'SELECT COUNT(*) FROM LABOUR')
+csv_mib=$(awk -v b="$(stat -c %s "$work/labour-$rows.csv")" 'BEGIN { printf "%.1f", b / 1048576 }')
+echo
+printf '%-52s %8s %10s\n' "the same sheet as a Turkish CSV export ($csv_mib MiB)" "seconds" "peak MiB"
+row "garvina import, command line ($from_csv rows)" "$work/import-csv.time"
+row "sqlite3 .import of the same file ($by_sqlite_csv rows)" "$work/sqlite-csv.time"
+read -r csv_s csv_kb < "$work/import-csv.time"
+read -r sqlite_csv_s sqlite_csv_kb < "$work/sqlite-csv.time"
+awk -v c="$csv_s" -v s="$sqlite_csv_s" 'BEGIN {
+  if (s > 0) printf "garvina import of the CSV / sqlite3 .import of it: %.2f\n", c / s }'
+
 # The same sheet as .xlsx and .ods, as LibreOffice writes it.
 profile="-env:UserInstallation=file://$work/libreoffice"
 for format in xlsx ods; do
@@ -105,12 +112,22 @@ done
 
 echo
 printf '%-52s %8s %10s\n' "every cell of the first sheet" "seconds" "peak MiB"
-for format in xls xlsx ods; do
+for format in xls xlsx xlsb ods; do
   measure "$work/read-$format.time" true "$build/bench/bench_read" "$work/labour-$rows.$format"
   row "garvina, .$format" "$work/read-$format.time"
 done
 measure "$work/openpyxl.time" true /usr/bin/python3 "$here/peer_openpyxl.py" "$work/labour-$rows.xlsx"
 row "openpyxl read-only, .xlsx" "$work/openpyxl.time"
+sheetjs="env NODE_PATH=$top/tests/fixtures/node_modules node $here/peer_sheetjs.js"
+for format in xlsx xlsb; do
+  measure "$work/sheetjs-$format.time" true $sheetjs "$work/labour-$rows.$format"
+  row "SheetJS, .$format" "$work/sheetjs-$format.time"
+done
+read -r xlsb_s xlsb_kb < "$work/read-xlsb.time"
+read -r xlsx_s xlsx_kb < "$work/read-xlsx.time"
+read -r sheetjs_s sheetjs_kb < "$work/sheetjs-xlsb.time"
+awk -v b="$xlsb_s" -v x="$xlsx_s" -v j="$sheetjs_s" 'BEGIN {
+  if (b > 0) printf "garvina .xlsx / .xlsb: %.2f; SheetJS / garvina, .xlsb: %.1f\n", x / b, j / b }'
 if command -v orcus-xlsx > /dev/null; then
   # orcus exits with 1 when it is asked for no output
   measure "$work/orcus-xlsx.time" true orcus-xlsx -f none "$work/labour-$rows.xlsx"
@@ -142,3 +159,8 @@ done
 repeat=$saved_repeat
 
 "$here/postgres.sh" "$build" "$book" "$rows"
+
+echo
+printf '%-52s %7s %7s %6s\n' "ours beside the floor, best of $repeat (seconds)" "ours" "floor" "ratio"
+ratio_row "$rows labour rows into SQLite / sqlite3 .import" "$work/import.time" "$work/sqlite-import.time"
+ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.time" "$work/pg-copy.time"

@@ -29,13 +29,20 @@ lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings
 
 step "contents"
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/garvina-aktar usr/share/man/man1/garvina-aktar.1.gz \
+for path in usr/bin/garvina-aktar usr/libexec/garvina-aktar/garvina-aktar-window \
+  usr/share/man/man1/garvina-aktar.1.gz \
   usr/share/bash-completion/completions/garvina-aktar usr/share/doc/garvina-aktar/copyright \
   usr/share/doc/garvina-aktar/README.md usr/share/applications/garvina-aktar.desktop \
   usr/share/icons/hicolor/256x256/apps/garvina-aktar.png; do
   echo "$contents" | grep -q " \./$path\$" || fail "the package lacks /$path"
 done
 echo "every expected file is there"
+# dpkg-shlibdeps finds the libraries the program links; the workbook writer is one of them.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libxlsxwriter4 libgsf-1-114 libpq5; do
+  echo "$depends" | grep -q "$library" || fail "the package does not depend on $library"
+done
+echo "Depends: $depends"
 
 work=$(mktemp -d)
 installed=no
@@ -62,6 +69,11 @@ shown=$(/usr/bin/garvina-aktar --version) || fail "--version failed"
 echo "$shown"
 [ "$shown" = "garvina-aktar $version" ] || fail "--version printed '$shown'"
 
+step "garvina-aktar starts the window program"
+err=$(/usr/bin/garvina-aktar -platform nosuchplatform 2>&1 >/dev/null) || true
+echo "$err" | grep -q nosuchplatform || fail "the window program did not start: $err"
+echo "it does"
+
 step "import a workbook into a fresh SQLite database with the installed program"
 cat >"$work/iscilik.json" <<'EOF'
 {"sheets": [{"name": "Sayfa1", "rows": [
@@ -83,8 +95,28 @@ rows=$(sqlite3 "$work/GARVINA_PAKET.sqlite" 'SELECT COUNT(*) FROM FRT')
 [ "$rows" = 3 ] || fail "FRT holds $rows rows, not 3"
 echo "FRT holds 3 rows"
 
+step "a template and a failures workbook with the installed program"
+env GARVINA_INI=/dev/null /usr/bin/garvina-aktar --template iscilik "$work/sablon" ||
+  fail "--template failed"
+status=0
+env GARVINA_INI=/dev/null GARVINA_PASSWORD= /usr/bin/garvina-aktar --server "sqlite:$work" \
+  --database GARVINA_PAKET --kind iscilik --failures "$work/hatalar.xlsx" "$work/iscilik.xls" \
+  >/dev/null 2>&1 || status=$?
+[ $status -eq 1 ] || fail "importing the rows again ended with status $status, not 1"
+/usr/bin/python3 - "$work/sablon.xlsx" "$work/hatalar.xlsx" <<'EOF2' || fail "the workbooks are not as written"
+import sys, openpyxl
+template = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+assert template["A1"].value == "İşçilik Kod" and template.max_row == 1, "template"
+failures = openpyxl.load_workbook(sys.argv[2]).worksheets[0]
+assert [failures.cell(row, 1).value for row in (2, 3, 4)] == ["01010", "01020", "01030"]
+assert [failures.cell(row, 7).value for row in (2, 3, 4)] == [2, 3, 4], "rows"
+EOF2
+echo "the template and the failures workbook read back"
+
 step "apt-get remove garvina-aktar"
 apt-get remove -y -qq garvina-aktar
 installed=no
-[ ! -e /usr/bin/garvina-aktar ] || fail "/usr/bin/garvina-aktar is still there"
+for path in /usr/bin/garvina-aktar /usr/libexec/garvina-aktar; do
+  [ ! -e $path ] || fail "$path is still there"
+done
 echo "package checked"

@@ -20,10 +20,19 @@ QString valueAfter(const QStringList& arguments, qsizetype& i, QString& error) {
     return arguments.at(++i);
 }
 
+void checkTemplateOptions(CommandLineOptions& o) {
+    if (!importKindNamed(o.templateKind))
+        o.usageError = QStringLiteral("bilinmeyen aktarım türü: %1").arg(o.templateKind);
+    else if (o.workbook.isEmpty())
+        o.usageError = QStringLiteral("şablonun yazılacağı dosya verilmedi");
+}
+
 void checkImportOptions(CommandLineOptions& o) {
     if (!o.usageError.isEmpty() || o.help || o.version || o.listDatabases)
         return;
-    if (o.kind.isEmpty())
+    if (!o.templateKind.isEmpty())
+        checkTemplateOptions(o);
+    else if (o.kind.isEmpty())
         o.usageError = QStringLiteral("--kind verilmedi");
     else if (!importKindNamed(o.kind))
         o.usageError = QStringLiteral("bilinmeyen aktarım türü: %1").arg(o.kind);
@@ -70,6 +79,8 @@ CommandLineOptions parseCommandLine(const QStringList& arguments, const Settings
             o.failuresFile = valueAfter(arguments, i, error);
         else if (a == u"--deneme" || a == u"--dry-run")
             o.rehearsal = true;
+        else if (a == u"--template" || a == u"--sablon")
+            o.templateKind = valueAfter(arguments, i, error);
         else if (a == u"--password")
             error = QStringLiteral("parola komut satırında verilmez; GARVINA_PASSWORD kullanın");
         else if (a.startsWith(u'-') && a.size() > 1)
@@ -107,6 +118,8 @@ int runCommandLine(const QStringList& arguments) {
             stderr);
         return ExitUsage;
     }
+    if (!options.templateKind.isEmpty())
+        return writeKindTemplate(options);
     return options.listDatabases ? listDatabases(options, settings)
                                  : importWorkbook(options, settings);
 }

@@ -24,8 +24,9 @@ struct CommandLineOptions {
     QString kind;
     QString failuresFile;
     bool rehearsal = false; // --deneme, --dry-run
-    QString workbook;
-    QString usageError; // empty when the arguments are right
+    QString templateKind;   // --template, --sablon: the kind whose template is written
+    QString workbook;       // with --template, the file the template is written into
+    QString usageError;     // empty when the arguments are right
 };
 
 } // namespace garvina

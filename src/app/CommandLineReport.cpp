@@ -50,12 +50,18 @@ void StandardOutputReport::addUnchangedRow(const QString& note) {
     write(stderr, note.simplified() + u'\n');
 }
 
+void StandardOutputReport::addNotice(const Notice& notice) {
+    write(stderr, notice.line().simplified() + u'\n');
+}
+
 void StandardOutputReport::showModal() {
     QString text = header_ + u'\n';
     for (const QString& line : lines_)
         text += line + u'\n';
     write(stdout, text);
     writeReportLine(QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1").arg(count_));
+    if (!tally_.isEmpty())
+        write(stderr, tally_ + u'\n');
 }
 
 void writeReportLine(const QString& line) {

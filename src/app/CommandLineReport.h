@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/FailedRows.h"
 #include "run/RunInterfaces.h"
 
 #include <QElapsedTimer>
@@ -25,21 +26,30 @@ private:
     QElapsedTimer sinceDraw_;
 };
 
-// What the result window shows, on standard output; each row's reason on standard error.
+// What the result window shows, on standard output; each row's reason, each notice and the
+// tally on
+// standard error.
 class StandardOutputReport : public ResultList {
 public:
     void clearLines() override { lines_.clear(); }
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override { header_ = header; }
     void addUnchangedRow(const QString& note) override;
+    void addNotice(const Notice& notice) override;
     void setCount(int count) override { count_ = count; }
+    void setTally(const QString& tally) override { tally_ = tally; }
+    void setFailedRows(const FailedRows& rows) override { failedRows_ = rows; }
+    // Standard output's report, then the tally on standard error.
     void showModal() override;
     const QStringList& lines() const { return lines_; }
+    const FailedRows& failedRows() const { return failedRows_; }
 
 private:
     QStringList lines_;
     QString header_;
     int count_ = 0;
+    QString tally_;
+    FailedRows failedRows_;
 };
 
 // A line of the report on standard output; where that is gone (a reader that stopped early),

@@ -8,6 +8,8 @@
 #include "Settings.h"
 #include "db/Database.h"
 #include "run/FailureList.h"
+#include "run/LayoutMatch.h"
+#include "run/LayoutWorkbooks.h"
 #include "run/Transfer.h"
 
 #include <QDir>
@@ -54,10 +56,15 @@ Login loginOf(const CommandLineOptions& options) {
             qEnvironmentVariable("GARVINA_PASSWORD")};
 }
 
+// The name the failure list is saved under: a workbook's as given, a text list's with ".txt".
+QString failuresFileName(const QString& chosen) {
+    return isWorkbookName(chosen) ? chosen : failureListFileName(chosen);
+}
+
 // Why the failure list could not be saved where the options say; empty where it can. Asked
 // before the run, so that a wrong name costs no import.
 QString failureListProblem(const QString& chosen) {
-    const QFileInfo file(failureListFileName(chosen));
+    const QFileInfo file(failuresFileName(chosen));
     const QString shown = QDir::toNativeSeparators(file.filePath());
     if (file.isDir())
         return QStringLiteral("'%1' bir klasör; aktarılamayan kayıtlar bir dosyaya yazılır")
@@ -77,9 +84,23 @@ int exitStatusOf(const RunOutcome& outcome) {
     return outcome.failed > 0 ? ExitSomeFailed : ExitAllTransferred;
 }
 
+// A name ending in ".xlsx" gets the failures workbook, any other the text list.
 void saveFailureList(const CommandLineOptions& options, const StandardOutputReport& report) {
-    if (!options.failuresFile.isEmpty())
-        writeFailureList(failureListFileName(options.failuresFile), report.lines());
+    if (options.failuresFile.isEmpty())
+        return;
+    const QString name = failuresFileName(options.failuresFile);
+    if (isWorkbookName(name))
+        writeFailuresWorkbook(report.failedRows(), name);
+    else
+        writeFailureList(name, report.lines());
+}
+
+// The warning for a row 1 that looks like another kind's, on standard error; the run goes on.
+bool warnOfLayout(const ImportKind& chosen, const ImportKind& likely) {
+    std::fputs(
+        (QStringLiteral("Uyarı: ") + layoutNotice(chosen, likely) + u'\n').toUtf8().constData(),
+        stderr);
+    return true;
 }
 
 void sayNothingWasWritten(const CommandLineOptions& options) {
@@ -88,6 +109,16 @@ void sayNothingWasWritten(const CommandLineOptions& options) {
 }
 
 } // namespace
+
+int writeKindTemplate(const CommandLineOptions& options) {
+    try {
+        writeTemplate(*importKindNamed(options.templateKind), workbookFileName(options.workbook));
+        return ExitAllTransferred;
+    } catch (const Error& e) {
+        printCommandLineError(e.message());
+        return ExitNotRun;
+    }
+}
 
 void printCommandLineError(const QString& message) {
     std::fputs((QStringLiteral("Hata: ") + message + u'\n').toUtf8().constData(), stderr);
@@ -127,9 +158,14 @@ int importWorkbook(const CommandLineOptions& options, const Settings& settings) 
     services.stopRequested = &stopRequested;
     services.rehearsal = options.rehearsal;
     services.workbookPassword = qEnvironmentVariable("GARVINA_WORKBOOK_PASSWORD");
+    const ImportKind& kind = *importKindNamed(options.kind);
+    services.knownKinds = &importKinds();
+    services.goOnDespiteLayout = [&kind](const ImportKind& likely) {
+        return warnOfLayout(kind, likely);
+    };
     try {
-        const auto outcome = transferWorkbook(
-            target, loginOf(options), *importKindNamed(options.kind), options.workbook, services);
+        const auto outcome =
+            transferWorkbook(target, loginOf(options), kind, options.workbook, services);
         sayNothingWasWritten(options);
         saveFailureList(options, report);
         return exitStatusOf(*outcome);

@@ -13,8 +13,9 @@ void printCommandLineError(const QString& message);
 // program's words; GARVINA_DEBUG=1 lets them through.
 void quietenDriverMessages();
 
-// The two things the command line does; each returns the exit status.
+// The things the command line does; each returns the exit status.
 int listDatabases(const CommandLineOptions& options, const Settings& settings);
 int importWorkbook(const CommandLineOptions& options, const Settings& settings);
+int writeKindTemplate(const CommandLineOptions& options);
 
 } // namespace garvina

@@ -20,7 +20,9 @@ FileNameEdit::FileNameEdit(const QString& filter, QWidget* parent)
     layout->addWidget(edit_);
     layout->addWidget(browse_);
     browse_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    browse_->setFocusPolicy(Qt::NoFocus);
+    browse_->setFocusPolicy(Qt::TabFocus);
+    browse_->setToolTip(QStringLiteral("Gözat"));
+    browse_->setAccessibleName(QStringLiteral("Gözat"));
     connect(browse_, &QToolButton::clicked, this, &FileNameEdit::browse);
 }
 
@@ -31,7 +33,7 @@ void FileNameEdit::setFileName(const QString& name) { edit_->setText(name); }
 void FileNameEdit::browse() {
     QFileDialog dialog(this);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    setCaptionedFilters(dialog, filter_);
+    prepareFileDialog(dialog, filter_);
     const QFileInfo typed(fileName());
     if (!fileName().isEmpty() && typed.absoluteDir().exists()) {
         dialog.setDirectory(typed.absolutePath());

@@ -13,14 +13,15 @@ class FileNameEdit : public QWidget {
     Q_OBJECT
 
 public:
-    // filter in the "Caption (*.ext)|*.ext" form, as the save dialog takes it; the browse dialog
-    // shows it as one file type.
+    // filter in the "Caption (*.a *.b)|*.a;*.b" form, as the save dialog takes it.
     explicit FileNameEdit(const QString& filter, QWidget* parent = nullptr);
 
     QString fileName() const;
     const QString& filter() const { return filter_; }
     void setFileName(const QString& name);
     QLineEdit* edit() const { return edit_; }
+    // Reached with Tab after the field; Space or Enter opens the dialog.
+    QToolButton* browseButton() const { return browse_; }
 
 private:
     // Opens in the folder of the name typed in, that workbook chosen where it exists; where

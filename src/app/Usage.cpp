@@ -86,7 +86,8 @@ QString modes() {
     return QStringLiteral(
         "Seçeneksiz çalıştırıldığında aktarım penceresini açar. --list-databases ile "
         "sunucudaki, aktarım yapılabilecek veritabanlarını listeler. Bir Excel dosyası, "
-        "--database ve --kind ile pencere açmadan aktarır ve sonucu standart çıktıya yazar.");
+        "--database ve --kind ile pencere açmadan aktarır ve sonucu standart çıktıya yazar. "
+        "--template bir aktarım türünün doldurulacak şablonunu yazar.");
 }
 
 } // namespace
@@ -105,6 +106,7 @@ std::vector<QStringList> synopsis() {
         {"[--server S]", "[--user U]", "--list-databases"},
         {"[--server S]", "--database D", "[--user U]", "--kind K", "[--failures DOSYA]",
          "[--deneme]", "EXCEL_DOSYASI"},
+        {"--template K", "DOSYA.xlsx"},
         {"--help", "|", "--version"},
     };
 }
@@ -123,13 +125,23 @@ const std::vector<Option>& options() {
         {{"--failures"},
          "DOSYA",
          "aktarılamayan kayıtların listesini, sonuç penceresindeki Sakla gibi DOSYA içine "
-         "yazar; adı .txt ile bitmiyorsa .txt eklenir. DOSYA'nın klasörü var olmalıdır: "
-         "bu, hiçbir şey yazılmadan önce denetlenir.",
+         "yazar; adı .txt ile bitmiyorsa .txt eklenir. Adı .xlsx ile biten DOSYA ise bir "
+         "çalışma kitabı olur: 1. satırda aktarım türünün başlıkları, altında aktarılamayan "
+         "her satır kaynaktaki hücreleriyle, türün sütunlarından sonra \"Satır\" (kaynaktaki "
+         "satır) ve \"Hata\" (neden). Düzeltilen kitap olduğu gibi yeniden aktarılır. "
+         "DOSYA'nın klasörü var olmalıdır: bu, hiçbir şey yazılmadan önce denetlenir.",
          Completes::Files},
         {{"--deneme", "--dry-run"},
          {},
          "aktarımı, sonunda geri alınan tek bir işlem (transaction) içinde yapar: gerçek bir "
          "aktarımla aynı hata satırları ve aynı sayı çıkar, veritabanına hiçbir şey yazılmaz."},
+        {{"--template", "--sablon"},
+         "K",
+         "K aktarım türünün boş şablonunu, adı .xlsx ile bitmiyorsa .xlsx eklenerek verilen "
+         "dosyaya yazar: 1. satırda başlıklar (zorunlu olanlar koyu), metin sütunları metin "
+         "biçiminde; ikinci sayfa her sütunu açıklar. Şablon, doldurulmadan aktarılırsa hiçbir "
+         "şey aktarmaz.",
+         Completes::Kinds},
         {{"--list-databases"},
          {},
          "sunucudaki, aktarım yapılabilecek veritabanlarını her satıra bir ad yazarak listeler"},
@@ -198,6 +210,13 @@ const std::vector<Example>& examples() {
           "    --list-databases",
           "garvina-aktar --server postgresql://veri.example.com:5432 --user garvina \\",
           "    --database GARVINA_2024 --kind stok --deneme stok.ods"}},
+        {"Bir aktarım turu: cari şablonunu yazar; doldurulan kitabı aktarır, aktarılamayanları "
+         "hatalar.xlsx'e yazar; orada düzeltilen satırları yeniden aktarır:",
+         {"garvina-aktar --template cari cari.xlsx",
+          "garvina-aktar --server sqlite:/srv/garvina --database GARVINA_2024 \\",
+          "    --kind cari --failures hatalar.xlsx cari.xlsx",
+          "garvina-aktar --server sqlite:/srv/garvina --database GARVINA_2024 \\",
+          "    --kind cari --failures hatalar2.xlsx hatalar.xlsx"}},
         {"SQL Server: SUNUCU üzerindeki SQLEXPRESS örneğine, parolası GARVINA_PASSWORD'da "
          "olan sa kullanıcısıyla cari tanımlarını aktarır:",
          {"garvina-aktar --server 'SUNUCU\\SQLEXPRESS' --user sa \\",
@@ -223,11 +242,36 @@ QStringList workbooks() {
         QStringLiteral("%1 ve %2 çalışma kitapları okunur; biçim, dosyanın adından değil "
                        "içeriğinden anlaşılır.")
             .arg(extensions.join(QStringLiteral(", ")), last),
+        QStringLiteral("CSV ve metin dosyaları (%1) da okunur: kodlaması, sütun ayırıcısı ve "
+                       "tırnakları içeriğinden bulunur; sayılar ve tarihler bölge ayarlarına göre "
+                       "okunur, baştaki sıfırıyla yazılmış kodlar ve 15 basamaktan uzun sayılar "
+                       "metin olarak kalır.")
+            .arg(u'.' + textExtensions().join(QStringLiteral(", ."))),
         QStringLiteral(
             "Yalnızca ilk çalışma sayfası okunur: 1. satır başlıkları tutar ve okunmaz; veri "
             "satırları 2. satırdan, anahtar sütunu boş olan ilk satıra kadar sürer. Her aktarım "
             "türünün beklediği sütunları aktarım penceresindeki \"Gerekli Excel Formatı\" "
             "gösterir."),
+    };
+}
+
+QStringList writtenWorkbooks() {
+    return {
+        QStringLiteral(
+            "--template ve adı .xlsx ile biten --failures birer .xlsx çalışma kitabı yazar. İlk "
+            "sayfaları \"Sayfa1\", 1. satırları aktarım türünün \"Gerekli Excel Formatı\" "
+            "penceresindeki başlıklarıdır: zorunlu sütunların başlıkları koyu ve bir açıklama "
+            "notu taşır; metin okunan sütunlar metin biçimindedir, böylece \"00042\" gibi bir "
+            "kodun baştaki sıfırları kalır. Şablonun ikinci sayfası \"Açıklamalar\" her "
+            "sütunun başlığını, genişliğini, nasıl okunduğunu ve zorunlu olup olmadığını "
+            "söyler. Aynı şablonu pencerede \"Şablonu Kaydet\" düğmesi yazar."),
+        QStringLiteral(
+            "Hata kitabında aktarılamayan her satır, kaynak kitaptaki sırasıyla ve hücreleri "
+            "kaynakta olduğu gibi (metin metin, sayı sayı, tarih tarih olarak) yer alır; türün "
+            "son sütunundan sonra \"Satır\" kaynaktaki satırı, \"Hata\" nedeni tutar. Yarıda "
+            "kalan ya da durdurulan bir aktarımda aktarılmadan kalan satırlar da kitaba girer. "
+            "Türün sütunlarından sonrası hiç okunmadığından, düzeltilen kitap olduğu gibi "
+            "yeniden aktarılır."),
     };
 }
 
@@ -237,8 +281,15 @@ QStringList output() {
                        "aktarılamayan her kayıt için bir satır ve \"Başarıyla Aktarılan Kayıt "
                        "Sayısı : N\". --list-databases her satıra bir veritabanı adı yazar."),
         QStringLiteral("Standart hata; ilerlemeyi (yalnızca bir uçbirimde), aktarılamayan her "
-                       "kaydın veritabanından gelen nedenini ve \"Hata:\" ile başlayan hata "
-                       "iletilerini tutar."),
+                       "kaydın veritabanından gelen nedenini, çalışma kitabındaki gibi "
+                       "aktarılamayan her değeri (sütununa sığmayıp kesilen, sütununun türünde "
+                       "olmayan, sonucu dosyada kayıtlı olmayan formül) satırıyla, her aktarımın "
+                       "sonunda okunan satırların dökümünü (\"Okunan: N satır; aktarılan: A; "
+                       "aktarılamayan: F\", fiyat güncellemesinde \"; eşleşmeyen: U\", yarıda "
+                       "kalan bir aktarımda aktarılmadan kalan satırlar da; toplamı her zaman N), "
+                       "1. satır başka bir aktarım türünün başlıklarına benziyorsa \"Uyarı:\" ile "
+                       "başlayan bir uyarıyı (aktarım yine de sürer) ve \"Hata:\" ile başlayan "
+                       "hata iletilerini tutar."),
     };
 }
 
@@ -249,7 +300,9 @@ QStringList kindNames() {
     return names;
 }
 
-QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "ods"}; }
+QStringList workbookExtensions() { return {"xls", "xlsx", "xlsm", "xltx", "xltm", "xlsb", "ods"}; }
+
+QStringList textExtensions() { return {"csv", "txt"}; }
 
 QString synopsisText() {
     QString text = QStringLiteral("Kullanım:\n");

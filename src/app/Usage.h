@@ -49,10 +49,12 @@ const std::vector<Example>& examples();
 // Paragraphs of the manual page only.
 QStringList description();
 QStringList workbooks();
+QStringList writtenWorkbooks(); // the template and the failures workbook
 QStringList output();
 
 QStringList kindNames();          // the names --kind takes
 QStringList workbookExtensions(); // "xls", "xlsx", ...
+QStringList textExtensions();     // "csv", "txt"
 
 // The text of --help, and its first lines: the ways to call the program.
 QString helpText();

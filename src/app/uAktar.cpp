@@ -8,7 +8,9 @@
 #include "OffWindowThread.h"
 #include "PasswordBox.h"
 #include "TurkishMarks.h"
+#include "Usage.h"
 #include "WindowThread.h"
+#include "run/LayoutMatch.h"
 #include "run/Transfer.h"
 #include "uFormat.h"
 #include "uSonuc.h"
@@ -23,6 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+
+#include <memory>
 
 #include <new>
 
@@ -41,10 +46,12 @@ QLineEdit* textField(QWidget* parent, const QString& name, const QRect& geometry
     return named(new QLineEdit(parent), name, geometry);
 }
 
-// The documented file type, listing every workbook the program reads, as the old platform's
-// dialog listed .xlsx and .xlsm under "*.xls" by their short names.
+// The documented file type, its caption naming every workbook the program reads.
 QString workbookFilter() {
-    return QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods");
+    QStringList patterns;
+    for (const QString& extension : usage::workbookExtensions() + usage::textExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    return QStringLiteral("Excel Dosyası (%1)|%2").arg(patterns.join(u' '), patterns.join(u';'));
 }
 
 } // namespace
@@ -73,9 +80,8 @@ private:
 };
 
 TfAktar::TfAktar(const QString& settingsPath, QWidget* parent)
-    : FixedDialog(QSize(442, 288), parent), listConnection_(QStringLiteral("dbList")),
-      targetConnection_(QStringLiteral("DBHEDEF")), settingsPath_(settingsPath),
-      regional_(Regional::system()) {
+    : FixedDialog(QSize(442, 288), parent), targetConnection_(QStringLiteral("DBHEDEF")),
+      settingsPath_(settingsPath), regional_(Regional::system()) {
     setObjectName(QStringLiteral("fAktar"));
     setWindowTitle(QStringLiteral("Veri Aktarımı  ( Excel --> Garvina )"));
     createOptions();
@@ -164,13 +170,15 @@ void TfAktar::createLowerRow() {
 }
 
 // The window's order rgSecenekler, GroupBox1, the three lower buttons; inside GroupBox1 the
-// file name, the database list, server, user, password and "Sunucuya Bağlan".
+// file name and its browse button, the database list, server, user, password and "Sunucuya
+// Bağlan".
 void TfAktar::setTabOrders() {
     QList<QWidget*> order;
     for (QAbstractButton* entry : kindChoice_->buttons())
         order << entry;
-    order << workbookField_->edit() << databaseList_ << serverField_ << userField_ << passwordField_
-          << connectButton_ << formatButton_ << transferButton_ << closeButton_;
+    order << workbookField_->edit() << workbookField_->browseButton() << databaseList_
+          << serverField_ << userField_ << passwordField_ << connectButton_ << formatButton_
+          << transferButton_ << closeButton_;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -178,6 +186,7 @@ void TfAktar::setTabOrders() {
 void TfAktar::connectHandlers() {
     connect(kindChoice_, &QButtonGroup::idClicked, this, &TfAktar::rgSeceneklerClick);
     connect(connectButton_, &QPushButton::clicked, this, &TfAktar::BitBtn1Click);
+    connect(passwordField_, &QLineEdit::returnPressed, connectButton_, &QPushButton::click);
     connect(transferButton_, &QPushButton::clicked, this, &TfAktar::bbtnAktarClick);
     connect(formatButton_, &QPushButton::clicked, this, &TfAktar::bbtnFormatClick);
     connect(closeButton_, &QPushButton::clicked, this, &TfAktar::bbtnKapatClick);
@@ -188,7 +197,6 @@ void TfAktar::setResultWindow(TfSonuc& result) { resultWindow_ = &result; }
 void TfAktar::FormCreate() {
     settings_ = readSettings(settingsPath_);
     serverField_->setText(settings_.serverAdi);
-    listConnection_.setSettings(settings_.engine);
     targetConnection_.setSettings(settings_.engine);
     databaseList_->clear();
 }
@@ -202,18 +210,23 @@ Login TfAktar::typedLogin(const QString& database) const {
     return {serverField_->text(), database, userField_->text(), passwordField_->text()};
 }
 
-// The connection is made on a thread of its own: a server that accepts and never answers keeps
-// the window painted, under the busy cursor, for the whole login wait.
+// The listing works on a thread of its own: a server that accepts and never answers keeps the
+// window painted, saying what it waits for, and "&Kapat" gives up the wait. Each try has a
+// connection of its own, which a try given up keeps until it ends.
 void TfAktar::BitBtn1Click() {
     if (running_)
         return;
     databaseList_->clear();
-    QStringList names;
+    const Login login = typedLogin({});
+    auto connection = std::make_shared<Database>(QStringLiteral("dbList"), settings_.engine);
+    auto names = std::make_shared<QStringList>();
     try {
-        const Login login = typedLogin({});
+        const WhileRunning waits(*this);
         const WhileBusy busy(*this);
-        runOffWindowThread([&] { names = listCompanyDatabases(listConnection_, login); },
-                           WhileWorking::PaintOnly);
+        showConnecting();
+        if (!listing_.run(
+                [connection, names, login] { *names = listCompanyDatabases(*connection, login); }))
+            return;
     } catch (const ConnectionError& e) {
         showError(this, QStringLiteral("Hata:") + e.message());
         return;
@@ -221,11 +234,17 @@ void TfAktar::BitBtn1Click() {
         showError(this, e.message());
         return;
     }
-    databaseList_->addItems(names);
+    databaseList_->addItems(*names);
     databaseList_->setCurrentIndex(-1); // the user picks; nothing is chosen for them
     showMessage(this, QStringLiteral("Sunucuya Bağlandı!. Firma seçiniz"));
     databaseList_->setFocus();
     databaseList_->showPopup();
+}
+
+void TfAktar::showConnecting() {
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
+    showStatus(progressBar_, QStringLiteral("Sunucuya bağlanılıyor…"));
 }
 
 void TfAktar::bbtnAktarClick() {
@@ -260,28 +279,44 @@ void TfAktar::transfer(const QString& workbook) {
         return;
     RunServices services{regional_, progress_, *resultWindow_, cursor_};
     services.stopRequested = &stopRequested_;
-    services.askWorkbookPassword = [this](const QString& reason) {
+    bool passwordDeclined = false;
+    services.askWorkbookPassword = [this, &passwordDeclined](const QString& reason) {
         std::optional<QString> password;
         runOnThreadOfAndWait(this, [&] {
             password = askPassword(this, reason + QStringLiteral(".\nParolayı yazınız:"));
         });
+        passwordDeclined = !password;
         return password;
     };
     const auto proceed = [&] {
         bool go = false;
-        runOnThreadOfAndWait(this,
-                             [&] { go = !stopRequested_ && workbookChosenAndConfirmed(workbook); });
+        runOnThreadOfAndWait(this, [&] {
+            if (stopRequested_)
+                return;
+            endStatus();
+            go = workbookChosenAndConfirmed(workbook);
+        });
         return go;
     };
     const Login login = typedLogin(databaseList_->currentText());
     const ImportKind& kind = chosenKind();
+    services.knownKinds = &importKinds();
+    services.goOnDespiteLayout = [this, &kind](const ImportKind& likely) {
+        bool go = false;
+        runOnThreadOfAndWait(this, [&] { go = confirm(this, layoutQuestion(kind, likely)); });
+        return go;
+    };
     const WhileRunning runs(*this);
+    showConnecting();
     try {
         runOffWindowThread(
-            [&] { transferWorkbook(targetConnection_, login, kind, workbook, services, proceed); },
-            WhileWorking::TakingInput);
+            [&] { transferWorkbook(targetConnection_, login, kind, workbook, services, proceed); });
     } catch (const ConnectionError& e) {
         showError(this, QStringLiteral("Hata:") + e.message());
+    } catch (const WorkbookPasswordError& e) {
+        // The user who cancels the password box has chosen not to go on.
+        if (!passwordDeclined)
+            showError(this, e.message());
     } catch (const Error& e) {
         showError(this, e.message());
     } catch (const std::bad_alloc&) {
@@ -289,26 +324,42 @@ void TfAktar::transfer(const QString& workbook) {
     }
 }
 
-// While a run works, "&Kapat" and the close box offer to stop it after the row in hand.
+// While the window waits for a server, "&Kapat" and the close box give up the wait; while a run
+// works, they offer to stop it, and the window says at once that it stops.
 void TfAktar::closeEvent(QCloseEvent* event) {
+    if (listing_.waits()) {
+        event->ignore();
+        listing_.giveUp();
+        return;
+    }
     if (!running_) {
         FixedDialog::closeEvent(event);
         return;
     }
     event->ignore();
-    if (!stopRequested_ && confirm(this, QStringLiteral("Aktarım durdurulsun mu?")))
+    if (!stopRequested_ && confirm(this, QStringLiteral("Aktarım durdurulsun mu?"))) {
         stopRequested_ = true;
+        showStatus(progressBar_, QStringLiteral("Durduruluyor…"));
+    }
 }
 
-// The window's controls wait while a run works, all but "&Kapat".
+// The window's controls wait while it works, all but "&Kapat".
 void TfAktar::setRunning(bool running) {
     running_ = running;
     if (running)
         stopRequested_ = false;
+    else
+        endStatus();
     for (QWidget* control :
          {static_cast<QWidget*>(optionsFrame_), static_cast<QWidget*>(serverFrame_),
           static_cast<QWidget*>(formatButton_), static_cast<QWidget*>(transferButton_)})
         control->setEnabled(!running);
+}
+
+// The bar hides with its text; a run shows it again for its progress.
+void TfAktar::endStatus() {
+    showStatus(progressBar_, {});
+    progressBar_->hide();
 }
 
 void TfAktar::bbtnFormatClick() {

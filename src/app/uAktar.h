@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixedDialog.h"
+#include "OffWindowThread.h"
 #include "Regional.h"
 #include "RunWidgets.h"
 #include "Settings.h"
@@ -63,6 +64,9 @@ private:
     // The chosen kind on the workbook; an error that ends the run goes to the error box.
     void transfer(const QString& workbook);
     void setRunning(bool running);
+    // "Sunucuya bağlanılıyor…" on the progress bar, until endStatus().
+    void showConnecting();
+    void endStatus();
     class WhileBusy;
     class WhileRunning;
 
@@ -80,7 +84,7 @@ private:
     QPushButton* transferButton_;
     QPushButton* closeButton_;
 
-    Database listConnection_;   // dbList
+    WorkToGiveUp listing_;      // on a connection dbList of its own
     Database targetConnection_; // dbHEDEF
     TfSonuc* resultWindow_ = nullptr;
     QPointer<TfFormat> formatWindow_;

@@ -85,12 +85,6 @@ char* layOut(const Decimal& d, bool negative, char* out) {
     return out;
 }
 
-QString booleanText(bool value, const Regional& regional) {
-    if (regional.locale().language() == QLocale::Turkish)
-        return value ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
-
 // A date-time at midnight shows its date only; the day zero of the automation's dates shows
 // its time only.
 QString dateTimeText(QDate date, QTime time, const Regional& regional) {
@@ -146,12 +140,13 @@ QString numberText(double number, const Regional& regional) {
 
 QString displayText(const CellValue& value, const Regional& regional) {
     switch (value.kind) {
-    case CellValue::Kind::Empty: return {};
+    case CellValue::Kind::Empty:
+    case CellValue::Kind::NoResult: return {};
     case CellValue::Kind::Text: return value.text;
     case CellValue::Kind::Number: return numberText(value.number, regional);
     case CellValue::Kind::Date: return value.date.toString(regional.shortDateFormat());
     case CellValue::Kind::DateTime: return dateTimeText(value.date, value.time, regional);
-    case CellValue::Kind::Boolean: return booleanText(value.boolean, regional);
+    case CellValue::Kind::Boolean: return regional.booleanName(value.boolean);
     case CellValue::Kind::Error: throw CellError(value.errorText());
     }
     return {};

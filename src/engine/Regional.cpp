@@ -42,6 +42,24 @@ Regional Regional::forLocale(const QString& name, Clock clock) {
     return Regional(QLocale(name), std::move(clock));
 }
 
+Regional::DateOrder Regional::dateOrder() const {
+    for (QChar c : shortDateFormat_) {
+        switch (c.toLower().unicode()) {
+        case u'd': return DateOrder::DayMonthYear;
+        case u'm': return DateOrder::MonthDayYear;
+        case u'y': return DateOrder::YearMonthDay;
+        default: break;
+        }
+    }
+    return DateOrder::MonthDayYear;
+}
+
+QString Regional::booleanName(bool value) const {
+    if (locale_.language() == QLocale::Turkish)
+        return value ? QStringLiteral("DOĞRU") : QStringLiteral("YANLIŞ");
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 QDateTime Regional::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 
 } // namespace garvina

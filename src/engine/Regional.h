@@ -26,6 +26,11 @@ public:
     // as the same date.
     const QString& shortDateFormat() const { return shortDateFormat_; }
     const QString& longTimeFormat() const { return longTimeFormat_; }
+    // The order of day, month and year in the short date format.
+    enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+    DateOrder dateOrder() const;
+    // A boolean as the spreadsheet shows it in the user's language: "DOĞRU", "TRUE".
+    QString booleanName(bool value) const;
 
     QString toUpper(const QString& text) const { return locale_.toUpper(text); }
 

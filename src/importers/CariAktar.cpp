@@ -22,7 +22,9 @@ ImportKind cariKind() {
     kind.statementStep = {QStringLiteral("qryCariAktar")};
     using C = Conversion;
     using enum Presence;
-    const auto phone = &TelefonFormatinaDonustur;
+    const TextFilter phone{
+        &TelefonFormatinaDonustur,
+        QStringLiteral("alan koduyla yazılır; (123)456 7890- biçimine çevrilir")};
     // clang-format off
     kind.columns = {
         // column, header, width, conversion, parameter, presence, examples, filter

@@ -26,7 +26,7 @@ QString allOptionNames() {
 
 QString workbookPattern() {
     QStringList patterns;
-    for (const QString& extension : workbookExtensions())
+    for (const QString& extension : workbookExtensions() + textExtensions())
         patterns.append(QStringLiteral("*.") + extension);
     return patterns.join(u'|');
 }

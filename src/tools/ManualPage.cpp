@@ -143,6 +143,7 @@ QString manualPage() {
            textLine(escaped(programName()) + QStringLiteral(" \\- ") + escaped(summary())) +
            synopsisSection() + QStringLiteral(".SH AÇIKLAMA\n") + paragraphs(description()) +
            optionsSection() + QStringLiteral(".SH ÇALIŞMA KİTAPLARI\n") + paragraphs(workbooks()) +
+           QStringLiteral(".SH ŞABLON VE HATA KİTABI\n") + paragraphs(writtenWorkbooks()) +
            QStringLiteral(".SH ÇIKTI\n") + paragraphs(output()) + QStringLiteral(".SH ORTAM\n") +
            entries(environment()) + QStringLiteral(".SH DOSYALAR\n") + prose(settingsFile()) +
            entries(settingsKeys()) + QStringLiteral(".SH ÇIKIŞ DURUMU\n") +

@@ -2,8 +2,8 @@
 
 #include "DialogFont.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QScreen>
 
 namespace garvina {
@@ -24,7 +24,9 @@ void FixedDialog::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+        // Not an option of a list: Enter presses no option.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+            button && button->isEnabled() && !button->isCheckable())
             button->click();
         return;
     default: QDialog::keyPressEvent(event);

@@ -1,9 +1,14 @@
 #include "MessageBoxes.h"
 
+#include "TurkishMarks.h"
+
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace garvina {
@@ -49,17 +54,30 @@ QString displayed(QString text) {
     return text;
 }
 
+// The window manager's title bar, its buttons and its bold font, needs room the box does not
+// reckon with: a short text would leave too narrow a box for its title. The row of buttons
+// spans the box; a minimum width on the text would keep it from wrapping.
+void keepTitleWhole(QMessageBox& dialog) {
+    auto* buttons = dialog.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"));
+    if (!buttons)
+        return;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    constexpr int titleButtons = 96;
+    const int titleBar =
+        QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) * 2 + titleButtons;
+    const QMargins margins = dialog.layout()->contentsMargins();
+    buttons->setMinimumWidth(std::max(0, titleBar - margins.left() - margins.right()));
+}
+
 BoxAnswer ask(QWidget* parent, const ShownBox& box) {
     QMessageBox dialog(iconOf(box.kind), box.title, displayed(box.text), QMessageBox::NoButton,
                        parent);
     // Plain text keeps the leading and doubled blanks that rich text would fold.
     dialog.setTextFormat(Qt::PlainText);
-    // Room above the first line for the marks over its capitals (the dot of "İ"); selectable
-    // text would be drawn line by line, each clipped to its line, dot and all.
-    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setContentsMargins(0, 2, 0, 0);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-    }
+    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        keepMarksInLabel(label);
+    keepTitleWhole(dialog);
     if (box.kind != BoxKind::Confirmation) {
         dialog.setEscapeButton(dialog.addButton(tamam, QMessageBox::AcceptRole));
         dialog.exec();

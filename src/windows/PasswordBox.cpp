@@ -1,6 +1,9 @@
 #include "PasswordBox.h"
 
+#include "TurkishMarks.h"
+
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <utility>
@@ -29,6 +32,8 @@ std::optional<QString> askPassword(QWidget* parent, const QString& text) {
     box.setTextEchoMode(QLineEdit::Password);
     box.setOkButtonText(QStringLiteral("Tamam"));
     box.setCancelButtonText(QStringLiteral("İptal"));
+    if (auto* label = box.findChild<QLabel*>())
+        keepMarksInLabel(label);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

@@ -36,6 +36,17 @@ void ProgressBarSink::setVisible(bool visible) {
     runOnThreadOf(bar_, [bar = bar_, visible] { bar->setVisible(visible); });
 }
 
+void showStatus(QProgressBar* bar, const QString& text) {
+    bar->setFormat(text);
+    bar->setTextVisible(!text.isEmpty());
+    if (text.isEmpty())
+        return;
+    // A bar that has no position yet shows no text.
+    if (bar->value() < bar->minimum())
+        bar->setValue(bar->minimum());
+    bar->show();
+}
+
 ApplicationCursor::~ApplicationCursor() { setBusy(false); }
 
 void ApplicationCursor::setBusy(bool busy) {

@@ -2,6 +2,8 @@
 
 #include "run/RunInterfaces.h"
 
+#include <QString>
+
 #include <atomic>
 #include <memory>
 
@@ -29,6 +31,10 @@ private:
     QProgressBar* bar_;
     std::shared_ptr<LatestPosition> latest_;
 };
+
+// What the window waits for, written on the progress bar, which shows it ("Sunucuya
+// bağlanılıyor…", "Durduruluyor…"); an empty text leaves the bar to the run's progress alone.
+void showStatus(QProgressBar* bar, const QString& text);
 
 // The hour-glass over every window of the program while a run works; set from any thread.
 class ApplicationCursor : public BusyCursor {

@@ -1,8 +1,13 @@
 #include "SaveDialog.h"
 
-#include <QComboBox>
-#include <QFileDialog>
+#include "MessageBoxes.h"
+#include "TurkishMarks.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <utility>
 
 namespace garvina {
@@ -14,18 +19,20 @@ SaveAnswerer& answerer() {
     return installed;
 }
 
-std::optional<QString> askUser(QWidget* parent, const SaveRequest& request) {
+std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(nameFilters(request.filter));
+    const QStringList types = nameFilters(request.filter);
+    prepareFileDialog(dialog, request.filter);
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.offeredName.isEmpty())
         dialog.selectFile(request.offeredName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return SaveAnswer(dialog.selectedFiles().constFirst(),
+                      int(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter()))));
 }
 
 } // namespace
@@ -37,12 +44,20 @@ SaveDialog::SaveDialog(const QString& name, const QString& filter, QObject* pare
 
 bool SaveDialog::execute(QWidget* parent) {
     const SaveRequest request{filter_, fileName_};
-    const std::optional<QString> chosen =
+    const std::optional<SaveAnswer> chosen =
         answerer() ? answerer()(request) : askUser(parent, request);
-    if (!chosen || chosen->isEmpty())
+    if (!chosen || chosen->fileName.isEmpty())
         return false;
-    fileName_ = *chosen;
+    fileName_ = chosen->fileName;
+    fileType_ = chosen->fileType;
     return true;
+}
+
+bool mayOverwrite(QWidget* parent, const QString& fileName) {
+    const QFileInfo file(fileName);
+    return !file.exists() ||
+           confirm(parent, QStringLiteral("\"%1\" dosyası zaten var. Üzerine yazılsın mı?")
+                               .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
 SaveAnswerer installSaveAnswerer(SaveAnswerer installed) {
@@ -62,26 +77,11 @@ QStringList nameFilters(const QString& filter) {
     return filters;
 }
 
-} // namespace garvina
-
-namespace garvina {
-
-void setCaptionedFilters(QFileDialog& dialog, const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList captions;
-    QStringList matching;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        captions << parts.at(i);
-        // The dialog matches by the last brackets of a filter, and picks its filters by their
-        // place in the list, whatever its file-type list shows.
-        matching << QStringLiteral("%1 (%2)").arg(parts.at(i),
-                                                  QString(parts.at(i + 1)).replace(u';', u' '));
-    }
+void prepareFileDialog(QFileDialog& dialog, const QString& filter) {
+    // The toolkit's own dialog, whose size and texts the program looks after.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(matching);
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        for (qsizetype i = 0; i < captions.size() && i < types->count(); ++i)
-            types->setItemText(int(i), captions.at(i));
+    dialog.setNameFilters(nameFilters(filter));
+    keepMarksInOfferedName(dialog);
 }
 
 } // namespace garvina

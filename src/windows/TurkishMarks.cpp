@@ -4,7 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace garvina {
 
@@ -35,5 +39,22 @@ void keepMarksInItems(QAbstractItemView* view) {
 }
 
 void keepMarksInPopup(QComboBox* combo) { combo->setItemDelegate(new MarkKeepingItems(combo)); }
+
+// Selectable text would be drawn line by line, each clipped to its line, marks and all.
+void keepMarksInLabel(QLabel* label) {
+    label->setContentsMargins(0, 2, 0, 0);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void keepMarksInOfferedName(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    // Once the dialog shows, which selects the name.
+    QTimer::singleShot(0, name, [name] {
+        name->deselect();
+        name->end(false);
+    });
+}
 
 } // namespace garvina

@@ -2,6 +2,8 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFileDialog;
+class QLabel;
 
 namespace garvina {
 
@@ -15,5 +17,13 @@ void keepMarksInItems(QAbstractItemView* view);
 
 // The same for the list that drops down from `combo`; the closed box needs nothing.
 void keepMarksInPopup(QComboBox* combo);
+
+// Room above the first line of a label of the toolkit's boxes for the marks over its capitals.
+void keepMarksInLabel(QLabel* label);
+
+// A text field draws selected text clipped to the selection's highlight, which ends below the
+// marks. The name a file dialog offers, which it shows selected, is shown unselected instead,
+// the cursor at its end.
+void keepMarksInOfferedName(QFileDialog& dialog);
 
 } // namespace garvina

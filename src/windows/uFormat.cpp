@@ -1,8 +1,12 @@
 #include "uFormat.h"
 
 #include "Controls.h"
+#include "Error.h"
 #include "ImportKinds.h"
 #include "LayoutPicture.h"
+#include "MessageBoxes.h"
+#include "SaveDialog.h"
+#include "run/LayoutWorkbooks.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -10,6 +14,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <vector>
 
 namespace garvina {
 
@@ -68,11 +73,38 @@ TfFormat::TfFormat(QWidget* parent) : FixedDialog(QSize(497, 189), parent) {
     phoneNote_ = textLabel(this, QStringLiteral("lblTelefon"),
                            QStringLiteral("** Telefon,Faks Numaralarında Alan Kodu Yazılmalıdır."),
                            QPoint(8, 153), clNavy, true);
+    // Beside "&Kapat", below the pictures and right of the notes: the documented controls
+    // keep their places.
+    templateButton_ =
+        pictureButton(this, QStringLiteral("bbtnSablon"), QStringLiteral("&Şablonu Kaydet…"),
+                      Picture::Save, QRect(300, 152, 103, 25));
+    templateDialog_ = new SaveDialog(QStringLiteral("sdSablon"),
+                                     QStringLiteral("Excel Çalışma Kitabı (*.xlsx)|*.xlsx"), this);
+    setTabOrder(scrollBox_, templateButton_);
     connect(closeButton_, &QPushButton::clicked, this, &TfFormat::bbtnKapatClick);
+    connect(templateButton_, &QPushButton::clicked, this, &TfFormat::bbtnSablonClick);
     fitScrollRange();
 }
 
 void TfFormat::bbtnKapatClick() { close(); }
+
+void TfFormat::bbtnSablonClick() {
+    // All pictures show until one is chosen: a template then of no kind.
+    std::vector<const ImportKind*> shown;
+    for (const ImportKind& kind : importKinds())
+        if (auto* picture = findChild<QWidget*>(kind.picture); picture && !picture->isHidden())
+            shown.push_back(&kind);
+    if (shown.size() != 1 || !templateDialog_->execute(this))
+        return;
+    const QString fileName = workbookFileName(templateDialog_->fileName());
+    if (!mayOverwrite(this, fileName))
+        return;
+    try {
+        writeTemplate(*shown.front(), fileName);
+    } catch (const Error& error) {
+        showError(this, error.message());
+    }
+}
 
 void TfFormat::fitScrollRange() {
     QWidget* pictures = scrollBox_->widget();

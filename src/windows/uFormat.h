@@ -10,6 +10,8 @@ class QScrollArea;
 
 namespace garvina {
 
+class SaveDialog;
+
 // The format window: the worksheet layout an import kind expects, as a picture. A new one is
 // made for every opening and freed when it closes.
 class TfFormat : public FixedDialog {
@@ -22,6 +24,8 @@ protected:
 
 private slots:
     void bbtnKapatClick();
+    // Writes the template of the layout shown where the save dialog says.
+    void bbtnSablonClick();
 
 private:
     friend void ImageGoster(TfFormat& form, const QString& name);
@@ -37,6 +41,8 @@ private:
     QLabel* formatNote_;                 // Label1
     QLabel* phoneNote_;                  // lblTelefon
     QPushButton* closeButton_;           // bbtnKapat
+    QPushButton* templateButton_;        // bbtnSablon
+    SaveDialog* templateDialog_;         // sdSablon
 };
 
 // Shows the layout picture of that component name alone; the sheet-tab strip is hidden while a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixedDialog.h"
+#include "run/FailedRows.h"
 #include "run/RunInterfaces.h"
 
 class QLabel;
@@ -23,8 +24,13 @@ public:
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override;
     void addUnchangedRow(const QString& note) override;
-    // Its tooltip says how many of the rows counted changed nothing.
+    void addNotice(const Notice& notice) override;
+    // The count's tooltip says how many of the rows counted changed nothing, in how many rows a
+    // value did not go in as the workbook holds it, with the first of those notices, and the
+    // tally.
     void setCount(int count) override;
+    void setTally(const QString& tally) override;
+    void setFailedRows(const FailedRows& rows) override;
     // Modal, with the normal cursor even while a run's busy cursor is set.
     void showModal() override;
 
@@ -35,8 +41,21 @@ private slots:
 
 private:
     QStringList lines() const;
+    void showCountTooltip();
+    // The list as chosen: the failures workbook for a name ending in ".xlsx" or its file type,
+    // else the text list.
+    void save(const QString& fileName, bool asWorkbook);
 
-    int unchangedRows_ = 0; // of the run shown, on the window's thread
+    QString countTooltip() const;
+
+    // Of the run shown, on the window's thread.
+    int unchangedRows_ = 0;
+    QStringList notices_; // the first ones' lines
+    int noticeCount_ = 0;
+    int noticeRows_ = 0;
+    int lastNoticeRow_ = 0;
+    QString tally_;
+    FailedRows failedRows_;
 
     QLabel* headerLabel_;      // lblAciklama
     QListWidget* failureList_; // lboxAktarilmayanlar

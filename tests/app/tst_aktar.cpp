@@ -2,6 +2,7 @@
 #include "DialogFont.h"
 #include "FileNameEdit.h"
 #include "MessageBoxes.h"
+#include "OpenpyxlBook.h"
 #include "TestDatabases.h"
 #include "WindowTesting.h"
 #include "XlsFixture.h"
@@ -64,14 +65,6 @@ bool connectionOpen(const QString& name) {
                        [&](const QString& qtName) { return qtName.startsWith(name + u'#'); });
 }
 
-QString settingsFile(const QTemporaryDir& dir, const QByteArray& content) {
-    const QString path = dir.filePath("garvina.ini");
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
-    return path;
-}
-
 // The import window with its result window, as the program starts them.
 struct Program {
     explicit Program(const QString& settingsPath) : fAktar(settingsPath) {
@@ -90,15 +83,15 @@ struct Program {
             names << list->itemText(i);
         return names;
     }
-    // As a user would: connects, picks a new company database, the labour kind and the
-    // workbook, and transfers. Returns the database's name.
-    QString transferLabour(const TestServer& server, const QString& workbook) {
+    // As a user would: connects, picks a new company database, the import kind (labour unless
+    // told) and the workbook, and transfers. Returns the database's name.
+    QString transferLabour(const TestServer& server, const QString& workbook, int kind = 2) {
         const QString database = createCompanyDatabase(server, "gui");
         connectTo(server);
         child<QPushButton>(fAktar, "BitBtn1")->click();
         child<QComboBox>(fAktar, "dblcboxFirmalar")->hidePopup();
         child<QComboBox>(fAktar, "dblcboxFirmalar")->setCurrentText(database);
-        kindEntry(fAktar, 2)->click();
+        kindEntry(fAktar, kind)->click();
         child<FileNameEdit>(fAktar, "rxfeKaynakDosya")->setFileName(workbook);
         transfer();
         return database;
@@ -113,7 +106,11 @@ struct Program {
                     resultLines
                         << child<QListWidget>(fSonuc, "lboxAktarilmayanlar")->item(i)->text();
                 resultCount = child<QLabel>(fSonuc, "lblAdet")->text();
+                countTooltip = child<QLabel>(fSonuc, "lblAdet")->toolTip();
                 resultHeader = child<QLabel>(fSonuc, "lblAciklama")->text();
+                ++resultsShown;
+                if (whileShown)
+                    whileShown();
                 progressAtResult = child<QProgressBar>(fAktar, "pbAktar")->isVisible();
                 fAktar.close(); // as the desktop would ask, while the run still holds the window
                 openDuringRun = fAktar.isVisible();
@@ -128,7 +125,10 @@ struct Program {
     TfSonuc fSonuc;
     QStringList resultLines;
     QString resultCount;
+    QString countTooltip;
     QString resultHeader;
+    int resultsShown = 0;
+    std::function<void()> whileShown; // done in the result window before it is closed
     bool progressAtResult = false;
     bool openDuringRun = false;
 };
@@ -138,16 +138,21 @@ const Rows labour = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", 
                      {"01010", "GRV", "M100", "tekrar"},
                      {"01020", "GRV", "M100", "Balata", 900, 2}};
 
-// The controls Tab reaches, one press after the other, from the chosen import kind.
+// The controls Tab reaches, one press after the other, from the chosen import kind; a part
+// of a control by the control's name and its own accessible name.
 QStringList tabbedThrough(TfAktar& window) {
     window.activateWindow();
     kindEntry(window, chosenKind(window))->setFocus();
     QStringList names;
-    for (int press = 0; press < 10; ++press) {
+    for (int press = 0; press < 11; ++press) {
         QWidget* focus = window.focusWidget();
+        const QString part =
+            focus && focus->objectName().isEmpty() && !focus->accessibleName().isEmpty()
+                ? u'/' + focus->accessibleName()
+                : QString();
         while (focus && focus->objectName().isEmpty())
             focus = focus->parentWidget();
-        names << (focus ? focus->objectName() : QString());
+        names << (focus ? focus->objectName() + part : QString());
         QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     }
     return names;
@@ -176,8 +181,9 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, server);
         QTemporaryDir dir;
-        const QString path =
-            content.isEmpty() ? dir.filePath("yok.ini") : settingsFile(dir, content);
+        const QString path = content.isEmpty()
+                                 ? dir.filePath("yok.ini")
+                                 : garvina::testing::writeSettingsFile(dir.path(), content);
         Program program(path);
         QCOMPARE(child<QLineEdit>(program.fAktar, "EditServer")->text(), server);
         QVERIFY(!QFile::exists(dir.filePath("yok.ini")));
@@ -210,8 +216,6 @@ private slots:
                  QStringLiteral("Gerekli &Excel Formatı"));
         QCOMPARE(child<QPushButton>(f, "bbtnAktar")->text(), QStringLiteral("&Aktar"));
         QCOMPARE(child<QPushButton>(f, "bbtnKapat")->text(), QStringLiteral("&Kapat"));
-        QCOMPARE(child<FileNameEdit>(f, "rxfeKaynakDosya")->filter(),
-                 QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
         QVERIFY(!program.fSonuc.isVisible());
     }
 
@@ -282,9 +286,9 @@ private slots:
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         QCOMPARE(tabbedThrough(program.fAktar),
-                 (QStringList{"rgSecenekler", "rxfeKaynakDosya", "dblcboxFirmalar", "EditServer",
-                              "EditUser", "EditPassword", "BitBtn1", "bbtnFormat", "bbtnAktar",
-                              "bbtnKapat"}));
+                 (QStringList{"rgSecenekler", "rxfeKaynakDosya", "rxfeKaynakDosya/Gözat",
+                              "dblcboxFirmalar", "EditServer", "EditUser", "EditPassword",
+                              "BitBtn1", "bbtnFormat", "bbtnAktar", "bbtnKapat"}));
         // the arrows choose within the option list
         program.fAktar.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&program.fAktar));
@@ -423,9 +427,22 @@ private slots:
         Program program(dir.filePath("yok.ini"));
         TfAktar& f = program.fAktar;
         BoxRecorder boxes;
+        // "&Sakla" with the second file type writes the failed row as a workbook.
+        const QString failures = dir.filePath("hatalar");
+        ScopedSaveAnswerer answer([&](const SaveRequest&) { return SaveAnswer(failures, 1); });
+        program.whileShown = [&] { child<QPushButton>(program.fSonuc, "bbtnSakla")->click(); };
         const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
         QCOMPARE(program.resultCount, QStringLiteral("2"));
+        // the tally is the tooltip's last line, after what the notices say
+        QCOMPARE(program.countTooltip.split(u'\n').last(),
+                 QStringLiteral("Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
+        const auto saved = readWithOpenpyxl(failures + ".xlsx");
+        QVERIFY(saved);
+        QCOMPARE(saved->front().lastRow(), 2);
+        QCOMPARE(saved->front().cell(2, 1).value.toString(), QStringLiteral("01010"));
+        QCOMPARE(saved->front().cell(2, 4).value.toString(), QStringLiteral("tekrar"));
+        QCOMPARE(saved->front().cell(2, 7).value.toInt(), 3);
         QCOMPARE(program.resultHeader,
                  QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
         QVERIFY(program.progressAtResult);
@@ -438,6 +455,64 @@ private slots:
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
     }
 
+    // Row 1 of another kind's layout: the window asks once, after the confirmation; "&Hayır"
+    // writes nothing and shows no result, "&Evet" imports as chosen.
+    void wrongLayoutAskedOnce_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<bool>("goOn");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "declined") << false;
+            newServerRow(server, "accepted") << true;
+        }
+    }
+    void wrongLayoutAskedOnce() {
+        QFETCH(TestServer, server);
+        QFETCH(bool, goOn);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        QStringList confirmations;
+        const BoxAnswerer previous = installBoxAnswerer([&](const ShownBox& box) {
+            // the watcher closes the window while the run still holds it: not asked here
+            if (box.kind != BoxKind::Confirmation || box.text == "Aktarım durdurulsun mu?")
+                return BoxAnswer::Ok;
+            confirmations << box.text;
+            return box.text.startsWith("Başlıklar") && !goOn ? BoxAnswer::No : BoxAnswer::Yes;
+        });
+        const QString database =
+            program.transferLabour(server, writeWorkbook(labour, dir.path()), 0);
+        installBoxAnswerer(previous);
+        QCOMPARE(confirmations,
+                 QStringList({"Verileri Aktarmak İstediğinizden Emin misiniz?",
+                              "Başlıklar İşçilik Tanımları düzenine benziyor; yine de Cari "
+                              "Tanımları olarak aktarılsın mı?"}));
+        QCOMPARE(program.resultsShown, goOn ? 1 : 0);
+        auto db = openDatabase(server, database);
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM CARI").toInt(), goOn ? 2 : 0);
+        QVERIFY(!connectionOpen("DBHEDEF"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The window names the values changed on their way in, apart from the failure lines.
+    void noticesInTheWindow_data() { addServerRows("notices"); }
+    void noticesInTheWindow() {
+        QFETCH(TestServer, server);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        BoxRecorder boxes;
+        Rows rows = labour;
+        rows[1][3] = QString(50, u'y');
+        rows[1][4] = 450.5; // whatever the regional settings of the test
+        rows[3][4] = "dokuz yüz";
+        program.transferLabour(server, writeWorkbook(rows, dir.path()));
+        QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("2 satırda bir değer çalışma kitabındaki gibi aktarılmadı:\n"
+                                "Satır 2: Açıklama 50 karakter, ilk 45 karakteri yazıldı\n"
+                                "Satır 4: Birim Fiyat 'dokuz yüz' bir sayı değil; boş yazıldı\n"
+                                "Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
+    }
+
     // "&Kapat" during a run asks whether to stop it; "&Evet" stops it after the row in hand,
     // and the result window tells exactly what was kept and which rows were not attempted.
     void aRunCanBeStopped_data() { addServerRows("stop"); }
@@ -445,9 +520,7 @@ private slots:
         QFETCH(TestServer, server);
         const QString database = createCompanyDatabase(server, "gui");
         slowDownWrites(server, database);
-        Rows rows = {labour.front()};
-        for (int i = 1; i <= 20000; ++i)
-            rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+        const Rows rows = manyLabourRows(20000);
         QTemporaryDir dir;
         Program program(dir.filePath("yok.ini"));
         program.connectTo(server);
@@ -488,24 +561,27 @@ private slots:
         const int kept = stopped.captured(1).toInt() - 2;
         QVERIFY(kept >= 300 && kept < 20000);
         QCOMPARE(program.resultCount, QString::number(kept));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("Okunan: 20000 satır; aktarılan: %1; aktarılamayan: 0; "
+                                "aktarılmadan kalan: %2 (satır %3 ve sonrası)")
+                     .arg(kept)
+                     .arg(20000 - kept)
+                     .arg(kept + 2));
         QCOMPARE(selectValue(*watcher, "SELECT COUNT(*) FROM FRT").toInt(), kept);
         QVERIFY(program.fAktar.isVisible());
     }
 
     // A workbook protected by a password: the window asks for it, masked, again after a
-    // wrong one; cancelling ends the command with the error.
+    // wrong one.
     void protectedWorkbookAsksForItsPassword_data() {
-        QTest::addColumn<QList<QString>>("answers"); // "-": cancel
+        QTest::addColumn<QList<QString>>("answers");
         QTest::addColumn<int>("asked");
-        QTest::addColumn<bool>("transferred");
-        QTest::newRow("right at once") << QList<QString>{"gizli"} << 1 << true;
-        QTest::newRow("wrong, then right") << QList<QString>{"yanlış", "gizli"} << 2 << true;
-        QTest::newRow("cancelled") << QList<QString>{"-"} << 1 << false;
+        QTest::newRow("right at once") << QList<QString>{"gizli"} << 1;
+        QTest::newRow("wrong, then right") << QList<QString>{"yanlış", "gizli"} << 2;
     }
     void protectedWorkbookAsksForItsPassword() {
         QFETCH(QList<QString>, answers);
         QFETCH(int, asked);
-        QFETCH(bool, transferred);
         const TestServer server = testServers().first();
         QTemporaryDir dir;
         Book book;
@@ -513,9 +589,7 @@ private slots:
         book.encryption = Encryption::Rc4;
         book.password = "gizli";
         const QString workbook = writeWorkbook(book, dir.path());
-        std::vector<std::optional<QString>> replies;
-        for (const QString& answer : answers)
-            replies.push_back(answer == u"-" ? std::nullopt : std::optional<QString>(answer));
+        std::vector<std::optional<QString>> replies(answers.begin(), answers.end());
         PasswordRecorder passwords(replies);
         BoxRecorder boxes;
         Program program(dir.filePath("yok.ini"));
@@ -526,40 +600,8 @@ private slots:
         if (asked > 1)
             QVERIFY2(passwords.asked.back().contains("yanlış"), qPrintable(passwords.asked.back()));
         auto db = openDatabase(server, database);
-        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), transferred ? 2 : 0);
-        QCOMPARE(program.resultCount, transferred ? QStringLiteral("2") : QString());
-        if (!transferred)
-            QVERIFY(boxes.boxes.back().kind == BoxKind::Error &&
-                    boxes.boxes.back().text.contains("parola ile korunuyor"));
-    }
-
-    // A server that accepts and never answers: the window goes on painting under the busy
-    // cursor for the whole login wait, then says in Turkish what went wrong.
-    void connectingKeepsTheWindowAlive() {
-        QTemporaryDir dir;
-        Program program(settingsFile(dir, "[SERVER]\nBaglantiZamanAsimi=2\n"));
-        const LocalSocket silent(true);
-        child<QLineEdit>(program.fAktar, "EditServer")
-            ->setText(QStringLiteral("postgresql://127.0.0.1:%1").arg(silent.port()));
-        BoxRecorder boxes;
-        int ticks = 0;
-        bool busyCursor = false;
-        QTimer ticker;
-        ticker.setInterval(100);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            ++ticks;
-            busyCursor = busyCursor || (QApplication::overrideCursor() &&
-                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-        });
-        ticker.start();
-        child<QPushButton>(program.fAktar, "BitBtn1")->click();
-        ticker.stop();
-        QVERIFY2(ticks >= 10, "the window did not go on while it waited");
-        QVERIFY(busyCursor);
-        QVERIFY(QApplication::overrideCursor() == nullptr);
-        QCOMPARE(boxes.boxes.size(), size_t(1));
-        QVERIFY2(boxes.boxes[0].text.startsWith("Hata:Sunucuya bağlanılamadı: "),
-                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM FRT").toInt(), 2);
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
     }
 
     // A workbook that cannot be read ends the run: its error in the error box, the

@@ -2,6 +2,7 @@
 // stopped or gone silent, a lock of another connection, a full disk, a killed program, a
 // signal. After each the count equals the rows in the database and every data row is
 // accounted for.
+#include "OpenpyxlBook.h"
 #include "PackageFixture.h"
 #include "ProgramRun.h"
 #include "TcpProxy.h"
@@ -90,10 +91,12 @@ bool waitForSignalHandlers(const QProcess& process) {
 // An import started in the background, watched while it runs.
 struct Import {
     Import(const TestServer& server, const QString& database, const QString& kind,
-           const QString& book, const QString& settings = QStringLiteral("/dev/null")) {
+           const QString& book, const QString& settings = QStringLiteral("/dev/null"),
+           const QStringList& options = {}) {
         process.setProcessEnvironment(programEnvironment(server.password, settings));
-        process.start(programPath(), {"--server", server.server, "--user", server.user,
-                                      "--database", database, "--kind", kind, book});
+        process.start(programPath(), QStringList{"--server", server.server, "--user", server.user,
+                                                 "--database", database, "--kind", kind, book} +
+                                         options);
         process.waitForStarted();
     }
     // Waits until the table holds at least `rows` rows; false where the run ended first.
@@ -137,9 +140,29 @@ void checkAccounting(const ProgramResult& result, const QList<int>& codes) {
     if (inDoubt > 0 && !held.isEmpty() && held.last() == kept + inDoubt)
         held.resize(held.size() - inDoubt); // the rows in doubt went in, all of them
     QCOMPARE(held, expected);
-    // Nothing but the program's own words on standard error.
-    for (const QString& errorLine : result.err.split(u'\n', Qt::SkipEmptyParts))
-        QVERIFY2(errorLine.startsWith(QStringLiteral("Hata: ")), qPrintable(result.err));
+    // Nothing but the program's own words on standard error: the tally, adding up to the rows
+    // read with the same counts as the report, and the errors.
+    static const QRegularExpression tally(QStringLiteral(
+        "^Okunan: (\\d+) satır; aktarılan: (\\d+); aktarılamayan: (\\d+); (?:yazılmış da "
+        "olabilir: (\\d+); )?aktarılmadan kalan: (\\d+)(?: \\(satır (\\d+) ve sonrası\\))?$"));
+    int tallies = 0;
+    for (const QString& errorLine : result.err.split(u'\n', Qt::SkipEmptyParts)) {
+        const auto counts = tally.match(errorLine);
+        if (!counts.hasMatch()) {
+            QVERIFY2(errorLine.startsWith(QStringLiteral("Hata: ")), qPrintable(result.err));
+            continue;
+        }
+        ++tallies;
+        const int read = counts.captured(1).toInt();
+        QCOMPARE(counts.captured(2).toInt(), kept);
+        QCOMPARE(counts.captured(3).toInt(), 0);
+        QCOMPARE(counts.captured(4).toInt(), inDoubt);
+        QCOMPARE(counts.captured(5).toInt(), read + 2 - firstNotWritten);
+        QCOMPARE(kept + inDoubt + counts.captured(5).toInt(), read);
+        if (firstNotWritten - 2 < read)
+            QCOMPARE(counts.captured(6).toInt(), firstNotWritten);
+    }
+    QCOMPARE(tallies, 1);
 }
 
 // A small filesystem of its own, for a disk that fills; needs root.
@@ -389,14 +412,30 @@ private slots:
         const QString database = createCompanyDatabase(server, "signal");
         slowDownWrites(server, database);
         QTemporaryDir dir;
-        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()));
+        const QString rest = dir.filePath("kalan.xlsx");
+        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()),
+                      QStringLiteral("/dev/null"), {"--failures", rest});
         QVERIFY(import.waitForRows(server, database, "FRT", 500));
         ::kill(pid_t(import.process.processId()), signal);
         const ProgramResult result = import.finish();
         QCOMPARE(result.status, status);
         QVERIFY2(parseReport(result.out).interruption.startsWith("Aktarım durduruldu: "),
                  qPrintable(result.out));
-        checkAccounting(result, codesIn(server, database));
+        const QList<int> codes = codesIn(server, database);
+        checkAccounting(result, codes);
+        if (signal != SIGINT)
+            return;
+        // The failures workbook holds every row the database does not, to take the run up.
+        const auto rows = readValuesWithOpenpyxl(rest);
+        QVERIFY(rows);
+        QCOMPARE(rows->size() - 1 + codes.size(), dataRows);
+        for (qsizetype i = 1; i < rows->size(); ++i) {
+            const int source = int(i) + 1 + int(codes.size());
+            QCOMPARE(rows->at(i).value(6).toInt(), source);
+            QCOMPARE(rows->at(i).value(0).toString(), QStringLiteral("F%1").arg(source - 1));
+        }
+        QCOMPARE(rows->at(1).value(7).toString(),
+                 QStringLiteral("Aktarım durduruldu; bu satır aktarılmadı"));
     }
 
     // A signal while the workbook is still being read ends the read at once: nothing was

@@ -20,6 +20,9 @@ RunOutcome ImportHarness::run(const ImportKind& kind, const Rows& rows) {
 
 RunOutcome ImportHarness::runFile(const ImportKind& kind, const QString& path) {
     RunServices services{regional, progress, result, cursor};
+    services.stopRequested = stopRequested;
+    services.knownKinds = knownKinds;
+    services.goOnDespiteLayout = goOnDespiteLayout;
     return runImport(kind, path, *database_, services);
 }
 

@@ -9,7 +9,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace garvina::test {
 
@@ -22,6 +25,8 @@ public:
                            const QString& locale = QStringLiteral("tr_TR"));
 
     Database& database() { return *database_; }
+    // The scratch folder for workbooks.
+    QString folder() const { return folder_.path(); }
     QString workbook(const Rows& rows, const QString& fileName = QStringLiteral("book.xls"));
     RunOutcome run(const ImportKind& kind, const Rows& rows);
     RunOutcome runFile(const ImportKind& kind, const QString& path);
@@ -30,6 +35,10 @@ public:
     void exec(const QString& script) { execScript(*database_, script); }
 
     Regional regional;
+    // Handed to the run as they are: a stop asked for, the layout warning and its answer.
+    const std::atomic_bool* stopRequested = nullptr;
+    const std::vector<ImportKind>* knownKinds = nullptr;
+    std::function<bool(const ImportKind& likely)> goOnDespiteLayout;
     RecordingProgress progress;
     RecordingResult result{&progress};
     RecordingCursor cursor;

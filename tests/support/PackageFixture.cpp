@@ -15,6 +15,8 @@ namespace {
 const QString Relationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
+} // namespace
+
 QString relationship(const QString& id, const QString& type, const QString& target) {
     return QStringLiteral("<Relationship Id=\"%1\" Type=\"%2/%3\" Target=\"%4\"/>")
         .arg(id, Relationships, type, target);
@@ -26,8 +28,6 @@ QString relationshipsPart(const QString& items) {
                           "relationships\">%1</Relationships>")
         .arg(items);
 }
-
-} // namespace
 
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored) {
@@ -41,6 +41,8 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
             entry.insert("tail", e.tail);
+        } else if (!e.bytes.isEmpty()) {
+            entry.insert("hex", QString::fromLatin1(e.bytes.toHex()));
         } else {
             entry.insert("text", e.text);
         }
@@ -155,7 +157,7 @@ QList<ZipEntry> slowOdsParts() {
                                 "</table:table><table:table table:name=\"Uzun\">") +
                  marker),
         marker, QStringLiteral("<table:table-row><table:table-cell/></table:table-row>"), 6000000);
-    parts.append({QStringLiteral("dolgu.bin"), {}, {}, 0, {}, qint64(2) << 20});
+    parts.append({.name = QStringLiteral("dolgu.bin"), .text = {}, .randomBytes = qint64(2) << 20});
     return parts;
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace garvina::test {
 
 // One entry of a zip fixture: its text, or head + body repeated times + tail for a large one,
-// or (randomBytes > 0) that many random bytes stored, to pad the archive.
+// or where given its bytes, or (randomBytes > 0) that many random bytes stored, to pad the
+// archive.
 struct ZipEntry {
     QString name;
     QString text;
     QString body = {};
     qint64 times = 0;
     QString tail = {};
+    QByteArray bytes = {};
     qint64 randomBytes = 0;
 };
 
@@ -21,6 +24,11 @@ struct ZipEntry {
 // empty text where the generator fails.
 QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QString& fileName,
                  bool stored = false);
+
+// A relationship of a package part, of a type of the transitional namespace ("worksheet"), and
+// a .rels part of such relationships.
+QString relationship(const QString& id, const QString& type, const QString& target);
+QString relationshipsPart(const QString& items);
 
 // The parts of an .xlsx of one sheet "Sayfa1" in the transitional namespaces: its
 // <sheetData> content, and where given its shared strings (<si> items), its styles part

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "run/FailedRows.h"
 #include "run/RunInterfaces.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace garvina::test {
 
 // Stands in for the progress bar and records what the run did with it.
 class RecordingProgress : public ProgressSink {
 public:
-    void setMaximum(int value) override { maximum = value; }
+    void setMaximum(int value) override {
+        maximum = value;
+        if (onMaximum)
+            onMaximum();
+    }
     void setPosition(int value) override { current = value; }
     void setVisible(bool value) override { visible = value; }
 
+    // Called once the sheet is read and its rows counted, before the first row is written.
+    std::function<void()> onMaximum;
     int maximum = -1;
     int current = -1;
     bool visible = false;
@@ -22,14 +31,19 @@ public:
 class RecordingResult : public ResultList {
 public:
     explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
-    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(); }
+    void clearLines() override {
+        lines.clear(), reasons.clear(), unchanged.clear(), notices.clear(), tally.clear();
+    }
     void addLine(const QString& line, const QString& reason) override {
         lines.append(line);
         reasons.append(reason);
     }
     void setHeader(const QString& value) override { header = value; }
     void addUnchangedRow(const QString& note) override { unchanged.append(note); }
+    void addNotice(const Notice& notice) override { notices.append(notice.line()); }
     void setCount(int value) override { count = value; }
+    void setTally(const QString& value) override { tally = value; }
+    void setFailedRows(const FailedRows& rows) override { failedRows = rows; }
     void showModal() override {
         ++shown;
         if (progress_) {
@@ -41,8 +55,11 @@ public:
     QStringList lines;
     QStringList reasons;
     QStringList unchanged;
+    QStringList notices; // as their lines say them
     QString header;
     int count = -1;
+    QString tally;
+    FailedRows failedRows;
     int shown = 0;
     bool progressVisibleWhenShown = false;
     int progressWhenShown = -1;

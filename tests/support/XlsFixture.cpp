@@ -54,6 +54,7 @@ QJsonObject bookJson(const Book& book) {
                        {QStringLiteral("active"), book.activeSheet},
                        {QStringLiteral("encryption"), encryptionJson(book)},
                        {QStringLiteral("quirks"), QJsonArray::fromStringList(book.quirks)},
+                       {QStringLiteral("export"), book.textExport},
                        {QStringLiteral("sheets"), sheets}};
 }
 
@@ -89,6 +90,7 @@ Cell Cell::formulaNumber(double cached) { return Cell(typed("fn", cached)); }
 Cell Cell::formulaText(const QString& cached) { return Cell(typed("fs", cached)); }
 Cell Cell::formulaBoolean(bool cached) { return Cell(typed("fb", cached)); }
 Cell Cell::formulaError(quint8 code) { return Cell(typed("fe", int(code))); }
+Cell Cell::formula(const QString& formula) { return Cell(typed("f", formula)); }
 
 QString writeWorkbook(const Book& book, const QString& dir, const QString& fileName) {
     const QString path = QDir(dir).filePath(fileName);
@@ -116,6 +118,13 @@ QString writeWorkbook(const Book& book, const QString& dir, const QString& fileN
 
 QString writeWorkbook(const Rows& rows, const QString& dir, const QString& fileName) {
     return writeWorkbook(Book{{Sheet{QStringLiteral("Sayfa1"), rows}}}, dir, fileName);
+}
+
+Rows manyLabourRows(int count) {
+    Rows rows = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
+    for (int i = 1; i <= count; ++i)
+        rows.append({QStringLiteral("F%1").arg(i), "GRV", "M1"});
+    return rows;
 }
 
 QString decryptedCopy(const QString& path, const QString& password, const QString& dir) {

@@ -32,6 +32,9 @@ public:
     static Cell formulaText(const QString& cached);
     static Cell formulaBoolean(bool cached);
     static Cell formulaError(quint8 code);
+    // A formula without its result, as its writer leaves every formula (xlwt, openpyxl,
+    // odfpy); an .xls book of one is written by xlwt.
+    static Cell formula(const QString& formula);
 
     // The same cell shown in a number format of its own (a formula's date, say).
     Cell withFormat(const QString& format) const;
@@ -65,6 +68,9 @@ struct Book {
     // What other writers get wrong: "sst-count-zero", "sst-empty-continue",
     // "sheet-offset-wrong" (see tests/fixtures/xlsgen.py)
     QStringList quirks = {};
+    // Of a .csv or .txt: "noktali-virgul", "csv-utf8", "unicode-metin" or "virgul-utf8" (see
+    // tests/fixtures/textgen.py)
+    QString textExport = {};
 };
 
 // Writes the workbook into dir under fileName and returns its path. Fails the current test
@@ -74,6 +80,10 @@ QString writeWorkbook(const Book& book, const QString& dir,
 // A workbook of one sheet "Sayfa1".
 QString writeWorkbook(const Rows& rows, const QString& dir,
                       const QString& fileName = QStringLiteral("book.xls"));
+
+// A labour sheet of `count` data rows keyed F1, F2, … under brand GRV and model M1: long enough,
+// its writes slowed down, for a stop or a fault to meet a run in the middle.
+Rows manyLabourRows(int count);
 
 // The encrypted workbook at path decrypted into dir by msoffcrypto-tool, an independent
 // reader, with password (empty: the spreadsheet program's default); empty where it fails.

@@ -86,20 +86,24 @@ private slots:
             << QStringList{"--d"} << QStringList{"--database", "--deneme", "--dry-run"};
         QTest::newRow("the kinds")
             << QStringList{"--kind", ""} << QStringList{"arac", "cari", "fiyat", "iscilik", "stok"};
+        QTest::newRow("the kinds of a template")
+            << QStringList{"--sablon", ""}
+            << QStringList{"arac", "cari", "fiyat", "iscilik", "stok"};
         QTest::newRow("a kind by its start")
             << QStringList{"--server", "sqlite:x", "--kind", "s"} << QStringList{"stok"};
         QTest::newRow("no guess at a server") << QStringList{"--server", ""} << QStringList{};
-        QTest::newRow("workbooks and folders") << QStringList{"--kind", "cari", ""}
-                                               << QStringList{"B.XLSX", "a.xls", "c.ods", "klasor"};
+        QTest::newRow("workbooks, text files and folders")
+            << QStringList{"--kind", "cari", ""}
+            << QStringList{"B.XLSX", "a.xls", "c.ods", "klasor", "notlar.txt"};
         QTest::newRow("any file for the failure list")
             << QStringList{"--failures", ""}
-            << QStringList{"B.XLSX", "a.xls", "c.ods", "klasor", "notlar.txt"};
+            << QStringList{"B.XLSX", "a.xls", "c.ods", "klasor", "notlar.txt", "resim.png"};
     }
     void completion() {
         QFETCH(QStringList, words);
         QFETCH(QStringList, offered);
         QTemporaryDir folder;
-        for (const char* name : {"a.xls", "B.XLSX", "c.ods", "notlar.txt"}) {
+        for (const char* name : {"a.xls", "B.XLSX", "c.ods", "notlar.txt", "resim.png"}) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -142,6 +143,14 @@ QStringList captionProblems(const QWidget* window) {
             checkTextField(widget, problems);
     }
     return problems;
+}
+
+QString writeSettingsFile(const QString& folder, const QByteArray& content) {
+    const QString path = QDir(folder).filePath(QStringLiteral("garvina.ini"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
 }
 
 void saveScreenshot(QWidget& window, const QString& name) {

@@ -32,6 +32,9 @@ void refit(QWidget& window, const QFont& font);
 // choose for it; a font of pixel size -1 where the family is not installed.
 QFont fontOfFamily(const QString& family);
 
+// Writes a settings file garvina.ini holding `content` into `folder`; returns its path.
+QString writeSettingsFile(const QString& folder, const QByteArray& content);
+
 // Saves window.grab() as NAME.png into $GARVINA_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget& window, const QString& name);
 

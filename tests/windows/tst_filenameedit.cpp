@@ -1,11 +1,13 @@
 #include "FileNameEdit.h"
 #include "WindowTesting.h"
+#include "uAktar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -95,18 +97,41 @@ private slots:
         QCOMPARE(field.fileName(), typed.isEmpty() ? QString() : dir.filePath(typed));
     }
 
-    // The one documented file type lists every workbook the program reads, as the old
-    // platform's "*.xls" listed .xlsx files by their short names.
-    void oneTypeListsEveryWorkbook() {
-        FileNameEdit field(
-            QStringLiteral("Excel Dosyası (*.xls)|*.xls;*.xlsx;*.xlsm;*.xltx;*.xltm;*.ods"));
+    // The import window's one file type names in its caption every workbook it lists.
+    void theTypeNamesWhatItLists() {
+        QTemporaryDir dir;
+        TfAktar window(dir.filePath(QStringLiteral("yok.ini")));
         SeenDialog seen;
         answerBrowseDialog(seen, QString());
-        field.findChild<QToolButton*>()->click();
+        testing::child<FileNameEdit>(window, "rxfeKaynakDosya")->browseButton()->click();
         QVERIFY(seen.seen);
-        QCOMPARE(seen.types, QStringList{"Excel Dosyası (*.xls)"});
-        QCOMPARE(seen.matched,
-                 (QStringList{"*.xls", "*.xlsx", "*.xlsm", "*.xltx", "*.xltm", "*.ods"}));
+        QCOMPARE(seen.types, QStringList{"Excel Dosyası (*.xls *.xlsx *.xlsm *.xltx *.xltm *.xlsb "
+                                         "*.ods *.csv *.txt)"});
+        QCOMPARE(seen.matched, (QStringList{"*.xls", "*.xlsx", "*.xlsm", "*.xltx", "*.xltm",
+                                            "*.xlsb", "*.ods", "*.csv", "*.txt"}));
+    }
+
+    // Tab goes from the field to its browse button and on; Space there opens the dialog.
+    void browseByKeyboard() {
+        QWidget window;
+        auto* field = new FileNameEdit(QStringLiteral("Excel Dosyası (*.xls)|*.xls"), &window);
+        auto* next = new QLineEdit(&window);
+        next->move(0, 40);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->edit()->setFocus();
+        QTest::keyClick(field->edit(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), field->browseButton());
+        SeenDialog seen;
+        answerBrowseDialog(seen, QString());
+        QTest::keyClick(field->browseButton(), Qt::Key_Space);
+        QVERIFY(seen.seen);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), field->browseButton());
+        QTest::keyClick(field->browseButton(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
     }
 
     void chosenWorkbookFillsTheField() {

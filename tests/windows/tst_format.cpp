@@ -1,14 +1,18 @@
 #include "DialogFont.h"
 #include "ImportKinds.h"
+#include "OpenpyxlBook.h"
 #include "WindowTesting.h"
 #include "uFormat.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -113,6 +117,8 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), scrollBox(form));
         QTest::keyClick(&form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "bbtnSablon"));
+        QTest::keyClick(&form, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "bbtnKapat"));
     }
 
@@ -179,6 +185,72 @@ private slots:
         testing::saveScreenshot(*form, QStringLiteral("format-%1").arg(kind));
         across->setValue(across->maximum());
         testing::saveScreenshot(*form, QStringLiteral("format-%1-right").arg(kind));
+    }
+
+    // Beside "&Kapat", clear of every documented control and inside the window.
+    void templateButtonInPlace() {
+        TfFormat form;
+        auto* button = child<QPushButton>(form, "bbtnSablon");
+        QCOMPARE(button->text(), QStringLiteral("&Şablonu Kaydet…"));
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(form.rect().contains(button->geometry()));
+        for (const char* name : {"sboxExcel", "Label1", "lblTelefon", "bbtnKapat"})
+            QVERIFY2(!button->geometry().intersects(child(form, name)->geometry()), name);
+    }
+
+    // The template of the kind shown, under the name chosen in the save dialog with ".xlsx".
+    void templateOfTheKindShown_data() { addKinds(); }
+    void templateOfTheKindShown() {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const auto form = opened(kind);
+        QStringList filters;
+        ScopedSaveAnswerer answer([&](const SaveRequest& request) {
+            filters << request.filter;
+            return QDir(dir.path()).filePath("sablon");
+        });
+        BoxRecorder boxes;
+        child<QPushButton>(*form, "bbtnSablon")->click();
+        QCOMPARE(filters, QStringList{"Excel Çalışma Kitabı (*.xlsx)|*.xlsx"});
+        QVERIFY(boxes.boxes.empty());
+        const auto book = test::readWithOpenpyxl(QDir(dir.path()).filePath("sablon.xlsx"));
+        QVERIFY(book);
+        const ImportKind& shown = *importKind(kind);
+        for (const Column& column : shown.columns)
+            QCOMPARE(book->front().cell(1, column.column).value.toString(), column.header);
+    }
+
+    // Cancelled, nothing is written; a file already there is replaced only when the user says.
+    void templateAsksBeforeReplacing_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("cancelled") << true << false;
+        QTest::newRow("kept") << false << false;
+        QTest::newRow("replaced") << false << true;
+    }
+    void templateAsksBeforeReplacing() {
+        QFETCH(bool, cancel);
+        QFETCH(bool, replace);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("sablon.xlsx");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("eski");
+        old.close();
+        const auto form = opened(0);
+        ScopedSaveAnswerer answer([&](const SaveRequest&) -> std::optional<SaveAnswer> {
+            if (cancel)
+                return std::nullopt;
+            return path;
+        });
+        BoxRecorder boxes(replace ? BoxAnswer::Yes : BoxAnswer::No);
+        child<QPushButton>(*form, "bbtnSablon")->click();
+        QCOMPARE(boxes.boxes.size(), cancel ? 0u : 1u);
+        QVERIFY(QFile::exists(path));
+        QFile now(path);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll() == "eski", !replace);
     }
 
     void freedOnClose_data() {

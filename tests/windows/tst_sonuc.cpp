@@ -1,6 +1,10 @@
 #include "Answerers.h"
 #include "DialogFont.h"
+#include "ImportKinds.h"
+#include "OpenpyxlBook.h"
 #include "WindowTesting.h"
+#include "XlsFixture.h"
+#include "run/FailedRows.h"
 #include "run/FailureList.h"
 #include "uSonuc.h"
 
@@ -15,6 +19,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <thread>
@@ -99,7 +104,8 @@ private slots:
         TfSonuc form;
         auto* dialog = form.findChild<SaveDialog*>("sdSonuc");
         QVERIFY(dialog);
-        QCOMPARE(dialog->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt"));
+        QCOMPARE(dialog->filter(), QStringLiteral("Text Dosyası (*.txt)|*.txt|"
+                                                  "Excel Çalışma Kitabı (*.xlsx)|*.xlsx"));
     }
 
     void labels_data() {
@@ -217,6 +223,31 @@ private slots:
         QCOMPARE(failureList(form)->sizeHintForRow(0), 13);
     }
 
+    // The arrow keys show the reason of the line they reach at the line, and make it the
+    // list's accessible description.
+    void reasonByKeyboard() {
+        TfSonuc form;
+        fillRun(form, threeLines, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"), 0);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QListWidget* list = failureList(form);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("reason of 2-->Ş-İ"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(list->accessibleDescription(), QStringLiteral("reason of 2-->Ş-İ"));
+        QTest::keyClick(list, Qt::Key_End);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("reason of 3-->C0003"));
+        QCOMPARE(list->accessibleDescription(), QStringLiteral("reason of 3-->C0003"));
+        form.addLine(QStringLiteral("4-->C0004"), QString());
+        QTest::keyClick(list, Qt::Key_End);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(list->accessibleDescription(), QString());
+    }
+
     // Rows of a price update that matched no stock item count, and the count says how many.
     void unchangedRowsInTheCountsTooltip() {
         TfSonuc form;
@@ -229,6 +260,113 @@ private slots:
             QStringLiteral("Bunların 2 tanesi hiçbir stok kartına uymadı; hiçbir şey değişmedi."));
         form.clearLines();
         form.setCount(4);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), QString());
+    }
+
+    // The tally is a line of its own in the count's tooltip, after what the rows that changed
+    // nothing say.
+    void tallyInTheCountsTooltip() {
+        TfSonuc form;
+        const QString tally = QStringLiteral("Okunan: 5 satır; aktarılan: 4; aktarılamayan: 1; "
+                                             "eşleşmeyen: 2");
+        form.clearLines();
+        form.addUnchangedRow(QStringLiteral("Satır 3: YOK-1 kodunda stok kartı yok"));
+        form.addUnchangedRow(QStringLiteral("Satır 5: YOK-2 kodunda stok kartı yok"));
+        form.setCount(4);
+        form.setTally(tally);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip().split(u'\n'),
+                 QStringList({"Bunların 2 tanesi hiçbir stok kartına uymadı; hiçbir şey "
+                              "değişmedi.",
+                              tally}));
+        form.clearLines();
+        form.setCount(0);
+        form.setTally(QStringLiteral("Okunan: 0 satır; aktarılan: 0; aktarılamayan: 0"));
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(),
+                 QStringLiteral("Okunan: 0 satır; aktarılan: 0; aktarılamayan: 0"));
+    }
+
+    // The second file type, or a name ending in ".xlsx", writes the failed rows as a workbook
+    // in the kind's layout; the text type still writes the list.
+    void saveAsWorkbook_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("workbook type") << "hatalar" << 1 << "hatalar.xlsx";
+        QTest::newRow("workbook type, extension given") << "hatalar.XLSX" << 1 << "hatalar.XLSX";
+        QTest::newRow("text type, workbook name") << "hatalar.xlsx" << 0 << "hatalar.xlsx";
+        QTest::newRow("text type") << "hatalar" << 0 << "hatalar.txt";
+    }
+    void saveAsWorkbook() {
+        QFETCH(QString, chosen);
+        QFETCH(int, fileType);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        QTemporaryDir sources;
+        const QDir dir(folder.path());
+        const Workbook source = Workbook::open(test::writeWorkbook(
+            {{"CariKod", "Firma/Müşteri Adı"}, {"C0001", "Bir"}, {"00042", "İki"}, {"C0003"}},
+            sources.path()));
+        TfSonuc form;
+        fillRun(form, {"1-->00042"}, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"), 2);
+        form.setFailedRows({importKind(0),
+                            source.firstWorksheet(),
+                            {{3, "Bu anahtarla bir kayıt "
+                                 "zaten var: UNIQUE"}}});
+        ScopedSaveAnswerer answer(
+            [&](const SaveRequest&) { return SaveAnswer(dir.filePath(chosen), fileType); });
+        BoxRecorder boxes;
+        child<QPushButton>(form, "bbtnSakla")->click();
+        QVERIFY(boxes.boxes.empty());
+        QCOMPARE(dir.entryList(QDir::Files), QStringList{written});
+        if (written.endsWith(".txt")) {
+            QCOMPARE(contentOf(dir.filePath(written)), QByteArray("1-->00042\r\n"));
+            return;
+        }
+        const auto book = test::readWithOpenpyxl(dir.filePath(written));
+        QVERIFY(book);
+        QCOMPARE(book->front().rowValues(2),
+                 QVariantList({"00042",
+                               "İki",
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               {},
+                               3,
+                               "Bu anahtarla bir kayıt zaten var: UNIQUE"}));
+    }
+
+    // The count's tooltip says in how many rows a value changed and shows the first notices;
+    // the list, and what "&Sakla" saves, stay the failure lines.
+    void noticesInTheCountsTooltip() {
+        TfSonuc form;
+        form.clearLines();
+        form.addLine(QStringLiteral("1-->C0001"), QStringLiteral("Satır 2: UNIQUE"));
+        for (int i = 0; i < 12; ++i)
+            form.addNotice({3 + i / 5, 2,
+                            QStringLiteral("Ad %1 karakter, ilk 45 karakteri "
+                                           "yazıldı")
+                                .arg(50 + i)});
+        form.addUnchangedRow(QStringLiteral("Satır 9: YOK kodunda stok kartı yok"));
+        form.setCount(4);
+        QStringList expected{
+            QStringLiteral("Bunların 1 tanesi hiçbir stok kartına uymadı; hiçbir şey değişmedi."),
+            QStringLiteral("3 satırda bir değer çalışma kitabındaki gibi aktarılmadı:")};
+        for (int i = 0; i < 10; ++i)
+            expected << QStringLiteral("Satır %1: Ad %2 karakter, ilk 45 karakteri yazıldı")
+                            .arg(3 + i / 5)
+                            .arg(50 + i);
+        expected << QStringLiteral("… ve 2 uyarı daha");
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), expected.join(u'\n'));
+        QCOMPARE(child<QLabel>(form, "Label2")->toolTip(), expected.join(u'\n'));
+        QCOMPARE(listed(form), QStringList{"1-->C0001"});
+        form.clearLines();
+        form.setCount(0);
         QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), QString());
     }
 
@@ -253,31 +391,46 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("existing"); // a file there before, holding "eski"
         QTest::addColumn<bool>("overwrite");   // the answer to the question
-        QTest::addColumn<QString>("written");  // empty: nothing written
+        // After "&Hayır" the dialog again, where this is chosen; empty: cancelled.
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("written"); // empty: nothing written
         QTest::addColumn<bool>("asked");
         QTest::newRow("no extension") << "rapor"
-                                      << "" << true << "rapor.txt" << false;
+                                      << "" << true << ""
+                                      << "rapor.txt" << false;
         QTest::newRow("with extension") << "rapor.txt"
-                                        << "" << true << "rapor.txt" << false;
+                                        << "" << true << ""
+                                        << "rapor.txt" << false;
         QTest::newRow("upper case not doubled") << "RAPOR.TXT"
-                                                << "" << true << "RAPOR.TXT" << false;
+                                                << "" << true << ""
+                                                << "RAPOR.TXT" << false;
         QTest::newRow("mixed case") << "rapor.TxT"
-                                    << "" << true << "rapor.TxT" << false;
+                                    << "" << true << ""
+                                    << "rapor.TxT" << false;
         QTest::newRow("other extension") << "rapor.csv"
-                                         << "" << true << "rapor.csv.txt" << false;
+                                         << "" << true << ""
+                                         << "rapor.csv.txt" << false;
         QTest::newRow("existing, overwritten") << "rapor.txt"
-                                               << "rapor.txt" << true << "rapor.txt" << true;
-        QTest::newRow("existing, kept") << "rapor.txt"
-                                        << "rapor.txt" << false << "" << true;
+                                               << "rapor.txt" << true << ""
+                                               << "rapor.txt" << true;
+        QTest::newRow("existing, kept, cancelled") << "rapor.txt"
+                                                   << "rapor.txt" << false << ""
+                                                   << "" << true;
+        QTest::newRow("existing, kept, another name") << "rapor.txt"
+                                                      << "rapor.txt" << false << "yeni"
+                                                      << "yeni.txt" << true;
         QTest::newRow("existing after the extension") << "rapor"
-                                                      << "rapor.txt" << true << "rapor.txt" << true;
+                                                      << "rapor.txt" << true << ""
+                                                      << "rapor.txt" << true;
         QTest::newRow("only the chosen name exists") << "rapor"
-                                                     << "rapor" << true << "rapor.txt" << false;
+                                                     << "rapor" << true << ""
+                                                     << "rapor.txt" << false;
     }
     void save() {
         QFETCH(QString, chosen);
         QFETCH(QString, existing);
         QFETCH(bool, overwrite);
+        QFETCH(QString, then);
         QFETCH(QString, written);
         QFETCH(bool, asked);
         QTemporaryDir folder;
@@ -292,10 +445,21 @@ private slots:
         fillRun(form, threeLines, header, 4);
         form.show();
         BoxRecorder boxes(overwrite ? BoxAnswer::Yes : BoxAnswer::No);
-        ScopedSaveAnswerer answer([&](const SaveRequest&) { return dir.filePath(chosen); });
+        QStringList offered;
+        ScopedSaveAnswerer answer([&](const SaveRequest& request) -> std::optional<QString> {
+            offered += request.offeredName;
+            if (offered.size() == 1)
+                return dir.filePath(chosen);
+            if (then.isEmpty())
+                return std::nullopt;
+            return dir.filePath(then);
+        });
 
         child<QPushButton>(form, "bbtnSakla")->click();
 
+        // "&Hayır" goes back to the dialog, offering the name chosen.
+        QCOMPARE(offered, asked && !overwrite ? QStringList({QString(), dir.filePath(chosen)})
+                                              : QStringList{QString()});
         QCOMPARE(boxes.boxes.size(), asked ? 1u : 0u);
         if (asked) {
             QCOMPARE(boxes.boxes.front().kind, BoxKind::Confirmation);
@@ -312,7 +476,7 @@ private slots:
         if (!written.isEmpty())
             QCOMPARE(contentOf(dir.filePath(written)),
                      QByteArray("1-->C0001\r\n2-->\xc5\x9e-\xc4\xb0\r\n3-->C0003\r\n"));
-        else
+        if (!overwrite)
             QCOMPARE(contentOf(dir.filePath(existing)), QByteArray("eski"));
         QCOMPARE(listed(form), threeLines);
         QCOMPARE(child<QLabel>(form, "lblAciklama")->text(), header);
@@ -335,7 +499,8 @@ private slots:
         child<QPushButton>(form, "bbtnSakla")->click();
         child<QPushButton>(form, "bbtnSakla")->click();
         QCOMPARE(offered, QStringList({QString(), QDir(folder.path()).filePath("rapor")}));
-        QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt")));
+        QCOMPARE(filters, QStringList(2, QStringLiteral("Text Dosyası (*.txt)|*.txt|"
+                                                        "Excel Çalışma Kitabı (*.xlsx)|*.xlsx")));
     }
 
     void cancelledSaveWritesNothing() {
@@ -379,8 +544,8 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Hata"));
         const QString start = QStringLiteral("Cannot create file \"%1\". ")
                                   .arg(QDir::toNativeSeparators(chosen + ".txt"));
-        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
-        QVERIFY(box.text.size() > start.size()); // the system's reason follows
+        // the system's reason, in a Turkish system's words whatever the C library speaks
+        QCOMPARE(box.text, start + QStringLiteral("Sistem belirtilen yolu bulamıyor."));
         QVERIFY(QDir(folder.path()).isEmpty());
         QVERIFY(form.isVisible());
         QCOMPARE(listed(form), threeLines);

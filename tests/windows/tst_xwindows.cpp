@@ -1,5 +1,7 @@
 #include "ApplicationSetup.h"
+#include "FileNameEdit.h"
 #include "MessageBoxes.h"
+#include "PasswordBox.h"
 #include "ProgramWindows.h"
 #include "WindowTesting.h"
 #include "XServer.h"
@@ -8,11 +10,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <memory>
 
 using namespace garvina;
@@ -87,8 +93,59 @@ void saveDesktop(const QString& name) {
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1-scale%2.png").arg(name, scale)));
 }
+
+// Where a dialog stands once the window manager has framed it, and the room it had.
+struct Placed {
+    QRect frame;
+    QRect available;
+    bool seen = false;
+};
+
+// The frame the window manager gives every window, as far as one shown tells.
+QMargins windowFrame() {
+    for (const QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->windowHandle() &&
+            !shown->windowHandle()->frameMargins().isNull())
+            return shown->windowHandle()->frameMargins();
+    return {};
+}
+
+// Looks at the modal dialog about to open once it has been framed and placed, then closes it,
+// whatever it found. Where the toolkit has not learnt the dialog's own frame in time, as on a
+// loaded machine, the frame of the other windows stands for it.
+void placeOfNextDialog(Placed& placed, const QString& name) {
+    whenModal([&placed, name] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        const bool exposed = QTest::qWaitForWindowExposed(dialog);
+        const bool framed = !server->windowManagerRuns() || QTest::qWaitFor([&] {
+            return dialog->frameGeometry() != dialog->geometry();
+        });
+        QTest::qWait(200); // placed again after its own show, and drawn
+        const QRect frame =
+            framed ? dialog->frameGeometry() : dialog->geometry().marginsAdded(windowFrame());
+        placed = {frame, dialog->screen()->availableGeometry(), exposed};
+        saveDesktop(QStringLiteral("x-") + name);
+        dialog->close();
+    });
+}
+
+// A failure list whose lines a save dialog can be asked for.
+void fillOneLine(TfSonuc& result) {
+    result.clearLines();
+    result.addLine(QStringLiteral("1-->GRV--01010"), QStringLiteral("Bu anahtarla bir kayıt var"));
+    result.setHeader(QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
+    result.setCount(2);
+}
+
+const QString longReason = QStringLiteral(
+    "Cannot create file \"/home/kullanici/Belgeler/Garvina aktarımları/2024/İzmir şubesi/"
+    "aktarılamayan_kayıtlar_ilk_deneme_stok_tanımları.txt\". Sistem belirtilen yolu bulamıyor.");
 
 } // namespace
 
@@ -175,12 +232,67 @@ private slots:
         QTest::qWait(200); // the frame drawn
         saveDesktop(QStringLiteral("x-") + name);
     }
+
+    // Every dialog the program opens stands inside the screen's available area, title bar and
+    // border too, at any scale (the test runs again at QT_SCALE_FACTOR=2 on its 1024×768).
+    void dialogsFitTheScreen_data() {
+        QTest::addColumn<QString>("dialog");
+        for (const char* dialog :
+             {"browse", "save", "password", "error", "plain", "confirmation", "help"})
+            QTest::newRow(dialog) << QString::fromLatin1(dialog);
+    }
+    void dialogsFitTheScreen() {
+        QFETCH(QString, dialog);
+        const auto importWindow = testing::programWindow(QStringLiteral("fAktar"));
+        importWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(importWindow.get()));
+        TfSonuc result;
+        fillOneLine(result);
+        std::function<void()> open = [&] {
+            showBox(importWindow.get(), dialog == u"error" ? BoxKind::Error : BoxKind::Plain,
+                    dialog == u"error" ? longReason : QStringLiteral("Firma seçiniz!"));
+        };
+        if (dialog == u"browse") {
+            open = [&] {
+                testing::child<FileNameEdit>(*importWindow, "rxfeKaynakDosya")
+                    ->browseButton()
+                    ->click();
+            };
+        } else if (dialog == u"save") {
+            result.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&result));
+            open = [&] { testing::child<QPushButton>(result, "bbtnSakla")->click(); };
+        } else if (dialog == u"password") {
+            open = [&] {
+                askPassword(importWindow.get(),
+                            QStringLiteral("\"/home/kullanici/İzmir/İşçilik.xls\" parola ile "
+                                           "korunuyor.\nParolayı yazınız:"));
+            };
+        } else if (dialog == u"help") {
+            open = [&] { showInformation(importWindow.get(), resultHelpText()); };
+        } else if (dialog == u"confirmation") {
+            open = [&] { confirm(importWindow.get(), QStringLiteral("Aktarım durdurulsun mu?")); };
+        }
+        Placed placed;
+        placeOfNextDialog(placed, dialog);
+        open();
+        QVERIFY(placed.seen);
+        QVERIFY2(placed.available.contains(placed.frame),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4 outside %5×%6")
+                                .arg(placed.frame.x())
+                                .arg(placed.frame.y())
+                                .arg(placed.frame.width())
+                                .arg(placed.frame.height())
+                                .arg(placed.available.width())
+                                .arg(placed.available.height())));
+    }
 };
 
 int main(int argc, char* argv[]) {
     testing::XServer xServer;
     server = &xServer;
     qputenv("QT_QPA_PLATFORM", xServer.problem().isEmpty() ? "xcb" : "offscreen");
+    qputenv("LANG", "tr_TR.UTF-8"); // as a Turkish user sees the toolkit's dialogs
     QApplication application(argc, argv);
     setUpApplication(application);
     TestXWindows test;

@@ -2,11 +2,13 @@
 
 #include "Error.h"
 #include "db/EngineParts.h"
+#include "db/Faults.h"
 #include "db/Query.h"
 #include "db/SilentServerWatch.h"
 #include "db/SqliteStatement.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -79,9 +81,12 @@ void Database::open() {
     QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(engine), qtName_);
     try {
         setUp(engine, db, login, settings_);
+        QElapsedTimer waited;
+        waited.start();
         if (!db.open())
-            throw DatabaseError(QStringLiteral("Sunucuya bağlanılamadı: ") +
-                                detail::errorText(db.lastError()));
+            throw DatabaseError(detail::loginFailureText(detail::errorText(db.lastError()),
+                                                         int(waited.elapsed() / 1000),
+                                                         detail::loginTimeout(settings_)));
         finish(engine, db, login, settings_);
     } catch (const DatabaseError& e) {
         db = QSqlDatabase();

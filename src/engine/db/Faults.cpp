@@ -3,6 +3,7 @@
 #include "db/EngineParts.h"
 
 #include <set>
+#include <utility>
 
 namespace garvina::detail {
 
@@ -117,6 +118,37 @@ QString faultText(FaultKind kind, const QString& databaseText) {
         break;
     }
     return databaseText.isEmpty() ? lead : lead + QStringLiteral(": ") + databaseText;
+}
+
+namespace {
+
+// The client library's advice has no Turkish translation of its own.
+QString withTurkishAdvice(QString text) {
+    static const std::pair<QLatin1StringView, const char16_t*> advice[] = {
+        {QLatin1StringView("Is the server running on that host and accepting TCP/IP connections?"),
+         u"(Sunucu o makinede çalışıyor ve TCP/IP bağlantılarını kabul ediyor mu?)"},
+        {QLatin1StringView("Is the server running locally and accepting connections on that "
+                           "socket?"),
+         u"(Sunucu bu makinede çalışıyor ve o soketten bağlantı kabul ediyor mu?)"},
+    };
+    for (const auto& [english, turkish] : advice)
+        text.replace(english, QString::fromUtf16(turkish));
+    return text;
+}
+
+} // namespace
+
+QString loginFailureText(const QString& driverText, int waitedSeconds, int timeoutSeconds) {
+    // The drivers' words for a login timeout: libpq's "timeout expired", FreeTDS's "Timeout
+    // expired" or ODBC's HYT00.
+    const bool timedOut =
+        waitedSeconds >= timeoutSeconds ||
+        driverText.contains(QLatin1StringView("timeout expired"), Qt::CaseInsensitive) ||
+        driverText.contains(QLatin1StringView("HYT00"));
+    const QString lead =
+        timedOut ? QStringLiteral("Sunucu %1 saniye içinde yanıt vermedi").arg(timeoutSeconds)
+                 : QStringLiteral("Sunucuya bağlanılamadı");
+    return lead + QStringLiteral(": ") + withTurkishAdvice(driverText);
 }
 
 DatabaseError silentServerError(const Database& database) {

@@ -27,4 +27,8 @@ DatabaseError silentServerError(int seconds);
 // The Turkish words for a kind of fault, the database's own words after them.
 QString faultText(FaultKind kind, const QString& databaseText);
 
+// The Turkish words for a login that failed after `waitedSeconds`, the driver's own after them:
+// a server that gave no answer within the login timeout is named as such.
+QString loginFailureText(const QString& driverText, int waitedSeconds, int timeoutSeconds);
+
 } // namespace garvina::detail

@@ -214,6 +214,10 @@ void ContentReader::endCell() {
     }
     if (cell.kind == Kind::None && (type_ == "string" || (type_.empty() && !text_.empty())))
         cell.kind = Kind::Text;
+    // A formula of neither a value nor a paragraph holds no result; the spreadsheet program
+    // writes an empty text result as an empty paragraph without a value type.
+    if (cell.kind == Kind::None && hasFormula_ && (!type_.empty() || paragraphs_ == 0))
+        cell.kind = Kind::NoResult;
     if (cell.kind == Kind::None || !CellSink::stored(row_, cell.column))
         return;
     // The string value is the cell's text where it has one; the paragraphs show it formatted.
@@ -251,6 +255,7 @@ void ContentReader::place(int row, int column, const Cell& cell) {
     case Kind::Boolean: sink_.boolean(row, column, cell.number != 0); break;
     case Kind::Error: sink_.error(row, column, quint8(cell.number)); break;
     case Kind::Text: sink_.keptText(row, column, cell.keptText); break;
+    case Kind::NoResult: sink_.noResult(row, column); break;
     case Kind::None: break;
     }
 }

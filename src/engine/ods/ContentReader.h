@@ -29,7 +29,7 @@ public:
 
 private:
     // Date: a number shown as a date or time; DayDate: a date written as a date.
-    enum class Kind { None, Number, Date, DayDate, Boolean, Text, Error };
+    enum class Kind { None, Number, Date, DayDate, Boolean, Text, Error, NoResult };
     struct Cell {
         qint64 column;
         qint64 repeat;

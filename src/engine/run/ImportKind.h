@@ -31,6 +31,16 @@ enum class Conversion {
 // Whether the layout picture stars a column.
 enum class Presence { Optional, Mandatory };
 
+// A rewrite of a column's text after its cut (the phone layout), and what it does in the
+// user's words, for the template's explanation of the column.
+struct TextFilter {
+    std::function<QString(const QString&)> rewrite;
+    QString description;
+
+    explicit operator bool() const { return bool(rewrite); }
+    QString operator()(const QString& text) const { return rewrite(text); }
+};
+
 // One column of an import kind's workbook layout. The format window draws its picture
 // from the same table.
 struct Column {
@@ -40,8 +50,8 @@ struct Column {
     Conversion conversion = Conversion::Text;
     QString parameter; // in the kind's first statement; empty: kept for the failure line only
     Presence presence = Presence::Optional;
-    QStringList examples;                               // rows 2 and 3 of the layout picture
-    std::function<QString(const QString&)> filter = {}; // applied after the cut (phone layout)
+    QStringList examples;   // rows 2 and 3 of the layout picture
+    TextFilter filter = {}; // applied after the cut
 
     QChar letter() const { return QChar(u'A' + column - 1); }
 };

@@ -6,7 +6,11 @@
 #include "db/RowWriter.h"
 #include "run/CountingPass.h"
 #include "run/DataRow.h"
+#include "run/FailedRows.h"
+#include "run/LayoutMatch.h"
+#include "run/Notices.h"
 #include "run/Statements.h"
+#include "run/Tally.h"
 #include "workbook/Workbook.h"
 
 #include <algorithm>
@@ -68,9 +72,9 @@ RowShape shapeOf(const ImportKind& kind) {
                                                                         : RowShape::OneStatement;
 }
 
-// "Satır 7: …": the workbook row a failure line or a note is about.
-QString rowText(int rowNumber, const QString& text) {
-    return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
+QString interruptionLead(const Interruption& interruption) {
+    return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
+                                : QStringLiteral("Aktarım yarıda kaldı");
 }
 
 QString failureLine(int failureNumber, const QString& key) {
@@ -92,13 +96,18 @@ public:
         : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
+        RowPlan plan{.shape = shapeOf(kind),
+                     .counter = counterOf(kind, statements_, *statementStep_.front())};
+        if (plan.shape == RowShape::OneStatement)
+            plan.statement = statementStep_.front();
         writer_ = RowWriter::create(
-            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target),
-            shapeOf(kind), *this, counterOf(kind, statements_, *statementStep_.front()));
+            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target), plan,
+            *this, services.stopRequested);
         int columns = 0;
         for (const Column& column : kind.columns)
             columns = std::max(columns, column.column);
-        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns);
+        data_ = std::make_unique<DataRow>(sheet, statements_, *writer_, services.regional, columns,
+                                          kind.keyColumn);
     }
 
     // Every data row up to the end row, or up to a stop or an error that ends the run, with
@@ -108,8 +117,7 @@ public:
         try {
             for (int number = 2; number < endRow; ++number) {
                 if (stopRequested()) {
-                    writer_->finish();
-                    interrupt({.stopped = true, .firstRowNotWritten = number});
+                    interrupt({.stopped = true, .firstRowNotWritten = writer_->stop(number)});
                     break;
                 }
                 row(number);
@@ -125,27 +133,40 @@ public:
             throw;
         }
         settle();
+        accountForInterruption(endRow);
         return outcome_;
     }
 
-    // The database has decided on all units of a row: a refused statement step makes it a
-    // failure line, its workbook row before the reason.
+    // The failed rows, and after an interruption the rows not written, in workbook order.
+    std::vector<FailedRow> takeFailedRows() { return std::move(failedRows_); }
+
+    // The database has decided on all units of a row: its notices are named, and a refused
+    // statement step, or a refusal by the run, makes it a failure line, its workbook row before
+    // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
+        const KeptRow* kept = writer_->settlesLater() ? &keptRow(number) : nullptr;
+        for (const Notice& notice : kept ? kept->notices : current_->notices())
+            addNotice(notice);
+        const QString& refusal = kept ? kept->refusal : current_->refusal();
         const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
             return unit.role == UnitRole::StatementStep;
         });
-        if (step == units.end())
-            return;
-        const bool later = writer_->settlesLater();
-        if (step->refused) {
+        if (!refusal.isEmpty() || (step != units.end() && step->refused)) {
             ++outcome_.failed;
-            const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
-            services_.result.addLine(failureLine(outcome_.failed, key),
-                                     rowText(number, step->reason));
-        } else if (step->changed == 0 && kind_.unchangedNote) {
-            const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
-            services_.result.addUnchangedRow(rowText(number, note));
+            const QString key = kept ? kept->key : kind_.failureKey(*current_);
+            const QString& reason = refusal.isEmpty() ? step->reason : refusal;
+            services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
+            failedRows_.push_back({number, reason});
+        } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
+            ++outcome_.unmatched;
+            const QString note = kept ? kept->note : kind_.unchangedNote(*current_);
+            services_.result.addUnchangedRow(rowLine(number, note));
         }
+    }
+
+    void addNotice(const Notice& notice) {
+        outcome_.notices.push_back(notice);
+        services_.result.addNotice(notice);
     }
 
 private:
@@ -155,6 +176,8 @@ private:
         int number = 0;
         QString key;  // its failure line's key values
         QString note; // what an unchanged row's note says
+        std::vector<Notice> notices;
+        QString refusal;
     };
 
     bool stopRequested() const {
@@ -169,12 +192,16 @@ private:
         try {
             writer_->beginRow(number);
             readCells(data);
-            writer_->addUnit(statementStep_,
-                             statementStep_.size() > 1 ? UnitSize::SeveralStatements
-                                                       : UnitSize::OneStatement,
-                             UnitRole::StatementStep);
+            // a row the run refuses goes to the database with nothing
+            const bool refused = !data.refusal().isEmpty();
+            if (!refused)
+                writer_->addUnit(statementStep_,
+                                 statementStep_.size() > 1 ? UnitSize::SeveralStatements
+                                                           : UnitSize::OneStatement,
+                                 UnitRole::StatementStep);
             services_.progress.setPosition(number - 1);
-            runSteps(kind_.afterProgress, data);
+            if (!refused)
+                runSteps(kind_.afterProgress, data);
             if (writer_->settlesLater())
                 keep(data);
             writer_->endRow();
@@ -199,7 +226,8 @@ private:
 
     void keep(const DataRow& data) {
         kept_.push_back({data.number(), kind_.failureKey(data),
-                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString()});
+                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString(),
+                         data.notices(), data.refusal()});
         // what the database holds for good is never in doubt again
         while (!kept_.empty() && kept_.front().number < writer_->firstUncommitted())
             kept_.pop_front();
@@ -243,6 +271,39 @@ private:
         outcome_.transferred = services_.rehearsal ? writer_->written() : writer_->kept();
     }
 
+    // Every data row from the first that may not be in the database on, other than a failed
+    // one, is counted as in doubt or not written, and goes with the failed rows.
+    void accountForInterruption(int endRow) {
+        if (!outcome_.interruption)
+            return;
+        const Interruption& interruption = *outcome_.interruption;
+        const int firstInDoubt = interruption.uncertainRow > 0 ? interruption.firstUncertain()
+                                                               : interruption.firstRowNotWritten;
+        const QString lead = interruptionLead(interruption);
+        std::vector<FailedRow> unwritten;
+        for (int number = firstInDoubt; number < endRow; ++number) {
+            if (failedAlready(number))
+                continue;
+            const bool inDoubt = number < interruption.firstRowNotWritten;
+            ++(inDoubt ? outcome_.uncertain : outcome_.notWritten);
+            unwritten.push_back(
+                {number, lead + (inDoubt ? QStringLiteral("; bu satırın kaydı yazılmış da "
+                                                          "olabilir, yazılmamış da: veritabanında "
+                                                          "bakınız")
+                                         : QStringLiteral("; bu satır aktarılmadı"))});
+        }
+        const auto middle =
+            failedRows_.insert(failedRows_.end(), unwritten.begin(), unwritten.end());
+        std::inplace_merge(failedRows_.begin(), middle, failedRows_.end(),
+                           [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
+    bool failedAlready(int number) const {
+        return std::binary_search(
+            failedRows_.begin(), failedRows_.end(), FailedRow{number, {}},
+            [](const FailedRow& a, const FailedRow& b) { return a.row < b.row; });
+    }
+
     const ImportKind& kind_;
     const Worksheet& sheet_;
     RunServices& services_;
@@ -253,6 +314,7 @@ private:
     const DataRow* current_ = nullptr; // the row in hand
     std::deque<KeptRow> kept_;
     std::pair<int, QString> keyInFlight_;
+    std::vector<FailedRow> failedRows_; // in workbook order
     RunOutcome outcome_;
 };
 
@@ -261,7 +323,7 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     QString password = services.workbookPassword;
     for (;;) {
         try {
-            return Workbook::open(path, password, services.stopRequested);
+            return Workbook::open(path, password, services.regional, services.stopRequested);
         } catch (const WorkbookPasswordError& e) {
             const std::optional<QString> answer = services.askWorkbookPassword
                                                       ? services.askWorkbookPassword(e.message())
@@ -273,9 +335,20 @@ Workbook openWorkbook(const QString& path, const RunServices& services) {
     }
 }
 
-void handOver(const ImportKind& kind, const RunOutcome& outcome, RunServices& services) {
+// Whether the run goes on where row 1 looks like another kind's layout.
+bool layoutAccepted(const ImportKind& kind, const Worksheet& sheet, RunServices& services) {
+    if (!services.knownKinds || !services.goOnDespiteLayout)
+        return true;
+    const ImportKind* likely = likelierLayout(kind, *services.knownKinds, sheet);
+    return !likely || services.goOnDespiteLayout(*likely);
+}
+
+void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows failed,
+              RunServices& services) {
     services.result.setHeader(kind.listHeader);
     services.result.setCount(outcome.transferred);
+    services.result.setTally(tallyLine(outcome, bool(kind.unchangedNote)));
+    services.result.setFailedRows(failed);
     services.result.showModal();
 }
 
@@ -285,15 +358,14 @@ RunOutcome stoppedWhileReading(const ImportKind& kind, RunServices& services) {
     outcome.interruption = Interruption{.stopped = true, .firstRowNotWritten = 2};
     services.result.clearLines();
     services.result.addLine(interruptionLine(*outcome.interruption), QString());
-    handOver(kind, outcome, services);
+    handOver(kind, outcome, {&kind, {}, {}}, services);
     return outcome;
 }
 
 } // namespace
 
 QString interruptionLine(const Interruption& interruption) {
-    const QString lead = interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                              : QStringLiteral("Aktarım yarıda kaldı");
+    const QString lead = interruptionLead(interruption);
     QString doubt;
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         doubt = QStringLiteral("satır %1 (%2) ile satır %3 (%4) arası yazılmış da olabilir; ")
@@ -316,8 +388,7 @@ QString interruptionMessage(const Interruption& interruption) {
         text.chop(1);
     if (!text.isEmpty())
         text += QStringLiteral(". ");
-    text += interruption.stopped ? QStringLiteral("Aktarım durduruldu")
-                                 : QStringLiteral("Aktarım yarıda kaldı");
+    text += interruptionLead(interruption);
     if (interruption.uncertainRow > 0 && interruption.firstUncertain() < interruption.uncertainRow)
         text += QStringLiteral(": %1. satırdan (%2) %3. satıra (%4) kadar olan kayıtlar hep "
                                "birlikte yazılmış da olabilir, yazılmamış da; veritabanında "
@@ -351,6 +422,11 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         return stoppedWhileReading(kind, services);
     }
     const Worksheet& sheet = book->firstWorksheet();
+    if (!layoutAccepted(kind, sheet, services)) {
+        RunOutcome declined;
+        declined.declined = true;
+        return declined;
+    }
 
     services.result.clearLines();
     const int endRow =
@@ -359,11 +435,22 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     services.progress.setPosition(0);
     services.progress.setVisible(true);
 
-    const RunOutcome outcome = Run(kind, sheet, target, services).rows(endRow);
+    RunOutcome outcome;
+    std::vector<FailedRow> failed;
+    {
+        Run run(kind, sheet, target, services);
+        outcome = run.rows(endRow);
+        failed = run.takeFailedRows();
+    }
+    if (const std::optional<Notice> end = dataEndNotice(sheet, kind, endRow);
+        end && !outcome.interruption) {
+        outcome.notices.push_back(*end);
+        services.result.addNotice(*end);
+    }
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
     if (!outcome.interruption)
         services.progress.setPosition(endRow - 1);
-    handOver(kind, outcome, services);
+    handOver(kind, outcome, {&kind, sheet, std::move(failed)}, services);
     if (outcome.interruption && !outcome.interruption->stopped)
         throw RunEndedEarly(outcome);
     return outcome;

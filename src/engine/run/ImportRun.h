@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace garvina {
 
@@ -30,6 +31,10 @@ struct RunServices {
     QString workbookPassword = {};
     // Asked where the workbook wants a password, with the reason; nothing: the user declined.
     std::function<std::optional<QString>(const QString& reason)> askWorkbookPassword = {};
+    // The kinds row 1 is compared with, and what is told, before anything is written, of the
+    // kind whose layout it looks like rather than the chosen one's; false: the run ends there.
+    const std::vector<ImportKind>* knownKinds = nullptr;
+    std::function<bool(const ImportKind& likely)> goOnDespiteLayout = {};
 };
 
 // Why a run ended before its last data row.
@@ -51,7 +56,15 @@ struct RunOutcome {
     int dataRows = 0;    // the data rows of the sheet
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
+    int unmatched = 0;   // of the rows transferred, those that changed no record
+    // Every value that did not go in as the workbook holds it, in row order.
+    std::vector<Notice> notices;
     std::optional<Interruption> interruption;
+    // After an interruption, the data rows neither transferred nor failed: those that may be
+    // in the database, and those that are not. The four counts add up to dataRows.
+    int uncertain = 0;
+    int notWritten = 0;
+    bool declined = false; // the user chose not to go on after the layout warning
 };
 
 // The line the failure list ends with after an interruption, naming the rows not written.
@@ -72,7 +85,8 @@ private:
 };
 
 // The workbook import run every import kind goes through, on the open target. A stop by the
-// user ends it after the row in hand with the report handed over. Throws RunEndedEarly where
+// user ends it after the row in hand with the report handed over; a declined layout warning
+// before any row, with nothing handed over. Throws RunEndedEarly where
 // an error ended it after its data rows had begun, and another Error where it ended it before
 // (the workbook cannot be read), after its clean-up either way.
 RunOutcome runImport(const ImportKind& kind, const QString& path, Database& target,

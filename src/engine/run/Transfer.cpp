@@ -44,7 +44,10 @@ std::optional<RunOutcome> transferWorkbook(Database& target, const Login& login,
     const ClosesOnExit closes(target);
     if (proceed && !proceed())
         return std::nullopt;
-    return runImport(kind, workbook, target, services);
+    RunOutcome outcome = runImport(kind, workbook, target, services);
+    if (outcome.declined)
+        return std::nullopt;
+    return outcome;
 }
 
 } // namespace garvina

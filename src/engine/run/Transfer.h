@@ -16,9 +16,9 @@ namespace garvina {
 QStringList listCompanyDatabases(Database& connection, Login login);
 
 // Opens target with the login, asks proceed (when given) whether to go on, runs the import kind
-// on the workbook and closes target again, whichever way it ends. Nothing where proceed
-// declined. Throws ConnectionError where the target cannot be opened, another Error where the
-// run ends early.
+// on the workbook and closes target again, whichever way it ends. Nothing where proceed, or the
+// answer to the layout warning, declined. Throws ConnectionError where the target cannot be opened,
+// another Error where the run ends early.
 std::optional<RunOutcome> transferWorkbook(Database& target, const Login& login,
                                            const ImportKind& kind, const QString& workbook,
                                            RunServices& services,

@@ -89,6 +89,11 @@ void CellSink::blank(int row, int column) {
         builder_.addBlank(row - 1, column - 1);
 }
 
+void CellSink::noResult(int row, int column) {
+    if (take(row, column))
+        builder_.addNoResult(row - 1, column - 1);
+}
+
 std::shared_ptr<const SheetData> CellSink::finish(QString name, bool dates1904) {
     return builder_.finish(std::move(name), {false, true}, dates1904);
 }

@@ -46,6 +46,8 @@ public:
     void error(int row, int column, quint8 code);
     // A formatted cell without a value: it counts for the used range only.
     void blank(int row, int column);
+    // A formula whose result the file does not hold.
+    void noResult(int row, int column);
 
     std::shared_ptr<const SheetData> finish(QString name, bool dates1904);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Regional.h"
 #include "SheetData.h"
 
 #include <QByteArrayView>
@@ -14,7 +15,8 @@ namespace garvina::sheet {
 struct ReadRequest {
     // The name of the sheet of a file that holds one sheet and names none: the file's own.
     QString sheetName;
-    QString password; // opens a protected workbook; empty: none given
+    QString password;         // opens a protected workbook; empty: none given
+    const Regional& regional; // by which a text file's fields are typed
 };
 
 // What a reader gives: the cells of the first worksheet and the names of all sheets.
@@ -25,10 +27,12 @@ struct FirstSheet {
 
 // A format with a container of its own (.xls, text), as its reader offers it to the front
 // door. recognises looks at the bytes, never at the file's name; read throws ReadFailure and
-// FileRefusal.
+// FileRefusal. Where given, claimsName says which names promise a file of the format, so that
+// its reader says what is wrong with such a file that no format recognises.
 struct Format {
     bool (*recognises)(QByteArrayView file);
     FirstSheet (*read)(QByteArrayView file, const ReadRequest& request);
+    bool (*claimsName)(const QString& fileName) = nullptr;
 };
 
 } // namespace garvina::sheet

@@ -21,7 +21,7 @@ SheetBuilder::SheetBuilder(TextPool sharedStrings, size_t expectedCells)
 }
 
 bool SheetBuilder::add(int row, int column, Cell cell) {
-    pendingText_.reset();
+    abandonPendingText();
     if (row < 0 || column < 0 || column >= MaxColumns)
         return false; // outside the grid: no cell the spreadsheet could show
     data_.lastRow_ = std::max(data_.lastRow_, row + 1);
@@ -89,6 +89,18 @@ void SheetBuilder::addPendingText(int row, int column) {
         pendingText_ = data_.cells_.size() - 1;
 }
 
+void SheetBuilder::addNoResult(int row, int column) {
+    add(row, column, Cell{0, 0, CellValue::Kind::NoResult, 0, 0});
+}
+
+// Another cell, or the sheet's end, before the record that gives a pending text leaves the cell
+// without its result.
+void SheetBuilder::abandonPendingText() {
+    if (pendingText_)
+        data_.cells_[*pendingText_].kind = CellValue::Kind::NoResult;
+    pendingText_.reset();
+}
+
 void SheetBuilder::setPendingText(const QString& text) {
     if (pendingText_)
         data_.cells_[*pendingText_].payload = data_.texts_.add(text);
@@ -97,6 +109,7 @@ void SheetBuilder::setPendingText(const QString& text) {
 
 std::shared_ptr<const SheetData>
 SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates1904) {
+    abandonPendingText();
     data_.name_ = std::move(name);
     data_.dates1904_ = dates1904;
     sortAndDeduplicate();

@@ -27,7 +27,10 @@ public:
     void addBoolean(int row, int column, bool value);
     void addError(int row, int column, quint8 code);
     void addBlank(int row, int column); // counts for the used range only
-    // A text cell whose text a later record gives; until then it is the empty text.
+    // A formula cell whose result the file does not hold.
+    void addNoResult(int row, int column);
+    // A text cell whose text the next record gives; until then it is the empty text. Where
+    // another cell or the end comes first, it is a formula without its result.
     void addPendingText(int row, int column);
     void setPendingText(const QString& text);
 
@@ -38,6 +41,7 @@ public:
 private:
     using Cell = SheetData::Cell;
     bool add(int row, int column, Cell cell);
+    void abandonPendingText();
     void sortByKey();
     void sortAndDeduplicate();
     void resolveDates(const std::vector<bool>& xfIsDate);

@@ -55,6 +55,7 @@ CellValue SheetData::valueOf(const Cell& cell) const {
         return *dateOfSerial(numberOf(cell), dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
+    case CellValue::Kind::NoResult: return CellValue::noResult();
     case CellValue::Kind::Empty: break;
     }
     return {};

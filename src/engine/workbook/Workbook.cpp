@@ -58,8 +58,6 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     switch (kind) {
     case FileKind::Html: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir HTML sayfası")};
     case FileKind::Xml: throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir XML dosyası")};
-    case FileKind::Text:
-        throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir metin ya da CSV dosyası")};
     default: throw ReadFailure{Reason::NotWorkbook, {}};
     }
 }
@@ -75,7 +73,8 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, qint64 fileSize,
     throw ReadFailure{Reason::NotWorkbook, QStringLiteral("bir ZIP arşivi")};
 }
 
-sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& request) {
+sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
+                            const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
         return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
@@ -84,6 +83,9 @@ sheet::FirstSheet readBytes(QByteArrayView bytes, const sheet::ReadRequest& requ
     const FileKind kind = sheet::fileKind(bytes);
     if (kind == FileKind::Zip)
         return readPackage(bytes, bytes.size(), request);
+    for (const sheet::Format* format : fileFormats())
+        if (format->claimsName && format->claimsName(fileName))
+            return format->read(bytes, request);
     throwNotWorkbook(kind);
 }
 
@@ -99,12 +101,13 @@ void checkSize(qint64 size, const QString& fileName) {
 } // namespace
 
 Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
-                             const std::atomic_bool* stop) {
+                             const Regional& regional, const std::atomic_bool* stop) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
     const sheet::ReadStopScope stops(stop);
     try {
-        return Workbook(readBytes(bytes, {QFileInfo(fileName).completeBaseName(), password}));
+        return Workbook(readBytes(bytes, fileName,
+                                  {QFileInfo(fileName).completeBaseName(), password, regional}));
     } catch (const ReadFailure& failure) {
         if (failure.reason == Reason::PasswordRequired || failure.reason == Reason::WrongPassword)
             throw WorkbookPasswordError(failure.message(fileName),
@@ -137,7 +140,7 @@ QString whyNotFound(const QString& path) {
 
 } // namespace
 
-Workbook Workbook::open(const QString& path, const QString& password,
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional,
                         const std::atomic_bool* stop) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
@@ -156,9 +159,9 @@ Workbook Workbook::open(const QString& path, const QString& password,
     checkSize(size, shown);
     // Mapped, so that only the parts a reader looks at are ever read from the disk.
     if (const uchar* mapped = file.map(0, size))
-        return fromBytes(QByteArrayView(mapped, size), shown, password, stop);
+        return fromBytes(QByteArrayView(mapped, size), shown, password, regional, stop);
     try {
-        return fromBytes(file.readAll(), shown, password, stop);
+        return fromBytes(file.readAll(), shown, password, regional, stop);
     } catch (const std::bad_alloc&) {
         throwError(shown, QStringLiteral("okunamadı: bellek yetmiyor"));
     }

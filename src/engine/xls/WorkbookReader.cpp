@@ -138,6 +138,7 @@ FirstSheet WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& 
     SheetBuilder builder(std::move(globals.sharedStrings), expectedCells(stream, *sheetAt));
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
+    cells.finish();
 
     FirstSheet book;
     for (const SheetEntry& sheet : std::as_const(globals.sheets))
@@ -151,6 +152,7 @@ FirstSheet WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobal
     SheetBuilder builder({}, 0);
     CellReader cells(globals, builder);
     readSubstream(records, globals, &cells, true);
+    cells.finish();
     return {builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904), {sheetName}};
 }
 

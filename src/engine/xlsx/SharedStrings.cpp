@@ -1,7 +1,7 @@
 #include "SharedStrings.h"
 
-#include "Namespaces.h"
 #include "RichText.h"
+#include "package/Namespaces.h"
 #include "sheet/CellSink.h"
 #include "sheet/FileRefusal.h"
 #include "xml/XmlStream.h"
@@ -18,7 +18,7 @@ constexpr qsizetype MaxReserved = 1 << 20;
 // texts no run can use.
 constexpr qint64 MaxStrings = sheet::CellSink::MaxCells;
 
-class SharedStringsHandler : public MainPartHandler {
+class SharedStringsHandler : public package::MainPartHandler {
 public:
     SharedStringsHandler(const QString& part, sheet::TextPool& out) : part_(part), out_(out) {}
 

@@ -1,8 +1,8 @@
 #include "SheetPart.h"
 
 #include "CellReference.h"
-#include "Namespaces.h"
 #include "RichText.h"
+#include "package/Namespaces.h"
 #include "sheet/CellTextBuffer.h"
 #include "sheet/CellTexts.h"
 #include "sheet/ReadFailure.h"
@@ -46,7 +46,7 @@ std::optional<quint32> sharedIndex(std::string_view text, quint32 count) {
     return quint32(index);
 }
 
-class SheetHandler : public MainPartHandler {
+class SheetHandler : public package::MainPartHandler {
 public:
     SheetHandler(const QString& part, const SheetContext& context, CellSink& sink)
         : part_(part), context_(context), sink_(sink) {}
@@ -140,7 +140,9 @@ private:
             return;
         const int row = int(row_);
         const int column = int(column_);
-        if (type_ == CellType::Inline && hasValue_) {
+        if (hasFormula_ && !resultStored()) {
+            sink_.noResult(row, column);
+        } else if (type_ == CellType::Inline && hasValue_) {
             sink_.text(row, column, inline_.take());
         } else if (type_ == CellType::FormulaText && (hasValue_ || hasFormula_)) {
             sink_.text(row, column, value_.take());
@@ -149,6 +151,13 @@ private:
         } else {
             valueCell(row, column);
         }
+    }
+
+    // Of a formula: a text result may be the empty text; any other is a value.
+    bool resultStored() const {
+        if (type_ == CellType::FormulaText || type_ == CellType::Inline)
+            return hasValue_;
+        return !value_.empty();
     }
 
     void valueCell(int row, int column) {

@@ -1,6 +1,6 @@
 #include "Styles.h"
 
-#include "Namespaces.h"
+#include "package/Namespaces.h"
 #include "sheet/NumberFormats.h"
 #include "sheet/ReadFailure.h"
 #include "xml/XmlStream.h"
@@ -23,7 +23,7 @@ std::optional<int> number(std::string_view text) {
 // workbook's, and each would cost memory.
 constexpr int MaxFormats = 1 << 20;
 
-class StylesHandler : public MainPartHandler {
+class StylesHandler : public package::MainPartHandler {
 public:
     explicit StylesHandler(const QString& part) : part_(part) {}
 

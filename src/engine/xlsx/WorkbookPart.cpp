@@ -1,20 +1,20 @@
 #include "WorkbookPart.h"
 
-#include "Namespaces.h"
+#include "package/Namespaces.h"
 #include "xml/XmlStream.h"
 
 namespace garvina::xlsx {
 
 namespace {
 
-class WorkbookHandler : public MainPartHandler {
+class WorkbookHandler : public package::MainPartHandler {
 public:
     explicit WorkbookHandler(WorkbookPart& out) : out_(out) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& a) override {
         if (name.local == "sheet") {
             const std::string_view sheetName = a.value("name");
-            const std::string_view id = a.value("id", isRelationshipNamespace);
+            const std::string_view id = a.value("id", package::isRelationshipNamespace);
             out_.sheets.append(
                 SheetEntry{QString::fromUtf8(sheetName.data(), qsizetype(sheetName.size())),
                            QString::fromUtf8(id.data(), qsizetype(id.size()))});

@@ -1,89 +1,34 @@
 #include "XlsxFile.h"
 
-#include "Relationships.h"
 #include "SharedStrings.h"
 #include "SheetPart.h"
 #include "Styles.h"
 #include "WorkbookPart.h"
-#include "sheet/ReadFailure.h"
-
-#include <QHash>
-
-#include <algorithm>
 
 namespace garvina::xlsx {
 
 namespace {
 
 using container::ZipArchive;
-using sheet::ReadFailure;
 
-// The workbook part, as the package's relationships name it; empty where there is none.
-QString workbookPath(const ZipArchive& zip) {
-    const QList<Relationship> relationships = readRelationships(zip, {});
-    for (const Relationship& r : relationships)
-        if (r.isType(u"officeDocument") && zip.contains(r.target))
-            return r.target;
-    for (const QString& path :
-         {QStringLiteral("xl/workbook.xml"), QStringLiteral("xl/workbook.bin")})
-        if (zip.contains(path))
-            return path;
-    return {};
+// A package whose workbook part is binary is .xlsb's.
+bool recognises(const ZipArchive& zip) {
+    const QString path = package::workbookPath(zip);
+    return !path.isEmpty() && !path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive);
 }
-
-// The sheets whose cells .xls would read as a worksheet: worksheets, macro sheets and dialog
-// sheets, not chart sheets.
-bool holdsCells(const Relationship& r) {
-    return r.isType(u"worksheet") || r.isType(u"xlMacrosheet") || r.isType(u"xlIntlMacrosheet") ||
-           r.isType(u"dialogsheet");
-}
-
-QString targetOfType(const QList<Relationship>& relationships, QStringView type) {
-    const auto found = std::find_if(relationships.cbegin(), relationships.cend(),
-                                    [&](const Relationship& r) { return r.isType(type); });
-    return found == relationships.cend() ? QString() : found->target;
-}
-
-// A package whose workbook part is binary (.xlsb) is recognised here too, to be refused
-// clearly by its name.
-bool recognises(const ZipArchive& zip) { return !workbookPath(zip).isEmpty(); }
 
 sheet::FirstSheet readXlsxFile(const ZipArchive& zip, const sheet::ReadRequest&) {
-    const QString path = workbookPath(zip);
-    if (path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
-        throw ReadFailure{ReadFailure::Reason::Unsupported,
-                          QStringLiteral("ikili .xlsb çalışma kitabı")};
+    const QString path = package::workbookPath(zip);
     const WorkbookPart book = readWorkbookPart(zip, path);
-    const QList<Relationship> relationships = readRelationships(zip, path);
-
-    QHash<QString, const Relationship*> byId; // the first of an id counts
-    byId.reserve(relationships.size());
-    for (auto r = relationships.crbegin(); r != relationships.crend(); ++r)
-        byId.insert(r->id, &*r);
-    QStringList names;
-    const SheetEntry* first = nullptr;
-    const Relationship* firstPart = nullptr;
-    for (const SheetEntry& sheet : book.sheets) {
-        names.append(sheet.name);
-        const Relationship* part = byId.value(sheet.relationshipId);
-        if (!first && part && holdsCells(*part)) {
-            first = &sheet;
-            firstPart = part;
-        }
-    }
-    if (!first)
-        sheet::throwFailure(ReadFailure::Reason::NoSheets);
-    if (!zip.contains(firstPart->target))
-        sheet::throwDamaged(QStringLiteral("'%1' sayfası gösterdiği yerde yok").arg(first->name));
-
+    const package::FirstSheetParts parts = package::firstSheetParts(zip, path, book);
     SheetContext context;
     context.dates1904 = book.dates1904;
-    context.dateStyles = readDateStyles(zip, targetOfType(relationships, u"styles"));
-    const QString sharedStrings = targetOfType(relationships, u"sharedStrings");
-    sheet::CellSink sink(zip.contains(sharedStrings) ? readSharedStrings(zip, sharedStrings)
-                                                     : sheet::TextPool());
-    readSheetPart(zip, firstPart->target, context, sink);
-    return {sink.finish(first->name, book.dates1904), names};
+    context.dateStyles = readDateStyles(zip, parts.styles);
+    sheet::CellSink sink(parts.sharedStrings.isEmpty()
+                             ? sheet::TextPool()
+                             : readSharedStrings(zip, parts.sharedStrings));
+    readSheetPart(zip, parts.sheet, context, sink);
+    return {sink.finish(parts.name, book.dates1904), parts.sheetNames};
 }
 
 } // namespace

@@ -154,7 +154,7 @@ void TestHostileFiles::refused_data() {
         << QStringLiteral("okunamadı: ilk sayfasında 32 milyondan fazla dolu hücre var; bu kadarı "
                           "belleğe sığmaz");
 
-    QTest::newRow("binary workbook")
+    QTest::newRow("binary workbook cut off")
         << writeZip({{"[Content_Types].xml", "<Types/>"},
                      {"_rels/.rels",
                       "<Relationships><Relationship Id=\"r\" Type=\"http://schemas.openxmlformats."
@@ -162,7 +162,8 @@ void TestHostileFiles::refused_data() {
                       "Target=\"xl/workbook.bin\"/></Relationships>"},
                      {"xl/workbook.bin", "\x83\x01"}},
                     dir_.path(), "ikili.xlsb")
-        << QStringLiteral("okunamayan bir Excel biçiminde (ikili .xlsb çalışma kitabı)");
+        << QStringLiteral("bozuk: içindeki 'xl/workbook.bin' okunamıyor: bir kaydı yarıda "
+                          "kesilmiş");
     const QByteArray whole = readFile(writeZip(book, dir_.path(), "butun.xlsx"));
     QVERIFY(writeFile(path("kesik.xlsx"), whole.left(whole.size() / 2)));
     QTest::newRow("zip cut short")
@@ -218,10 +219,11 @@ void TestHostileFiles::refused_data() {
         << QStringLiteral("bozuk: 1 milyondan fazla biçem (stil) tanımlıyor");
     QVERIFY(writeFile(path("bos.xlsx"), {}));
     QTest::newRow("empty") << path("bos.xlsx") << QStringLiteral("boş bir dosya");
-    QVERIFY(writeFile(path("liste.xlsx"), "Kod;Ad\r\n1;Ağaç\r\n"));
-    QTest::newRow("csv") << path("liste.xlsx")
-                         << QStringLiteral(
-                                "bir Excel çalışma kitabı değil (bir metin ya da CSV dosyası)");
+    QVERIFY(writeFile(path("liste.csv"), QByteArray(64, '\0')));
+    QTest::newRow("binary named .csv")
+        << path("liste.csv")
+        << QStringLiteral("bir metin ya da CSV dosyası değil: 1. satırında metinde bulunmayan bir "
+                          "bayt var (0x00)");
     QVERIFY(writeFile(path("tablo.xls"),
                       "<html><body><table><tr><td>1</td></tr></table></body></html>"));
     QTest::newRow("html saved as .xls")

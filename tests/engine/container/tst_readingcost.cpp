@@ -42,7 +42,7 @@ QString firstLineOf(const QString& path) {
 }
 
 ZipEntry padding(qint64 megabytes) {
-    return {QStringLiteral("dolgu.bin"), {}, {}, 0, {}, megabytes << 20};
+    return {.name = QStringLiteral("dolgu.bin"), .text = {}, .randomBytes = megabytes << 20};
 }
 
 QString stringCell(const QString& attributes, const QString& content) {
@@ -277,7 +277,7 @@ void TestReadingCost::stopRequestEndsRead() {
         stop = true;
     });
     try {
-        Workbook::open(file, {}, &stop);
+        Workbook::open(file, {}, Regional::system(), &stop);
         stopper.join();
         QFAIL("the read went on to its end");
     } catch (const WorkbookReadStopped& e) {

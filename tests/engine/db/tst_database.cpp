@@ -89,7 +89,8 @@ private slots:
                                                                  << "çok uzun";
         QTest::newRow("postgresql: refused port")
             << QStringLiteral("postgresql://127.0.0.1:%1").arg(closedLocalPort()) << "master"
-            << "garvina" << "parola" << "Connection refused";
+            << "garvina" << "parola"
+            << "Connection refused (Sunucu o makinede çalışıyor ve TCP/IP bağlantılarını kabul ediyor mu?)";
         for (const TestServer& server : testServers()) {
             if (server.engineName != QLatin1StringView("postgresql"))
                 continue;

@@ -105,6 +105,17 @@ void TestOdsReader::cells_data() {
                     "office:string-value=\"x\" calcext:value-type=\"string\"",
                     p("x")))
         << QStringList{"A1 error #DIV/0!", "B1 error #N/A", "C1 text değer", "D1 text x"};
+    // as programs that compute no formulas write them; the spreadsheet program writes an
+    // empty text result as an empty paragraph
+    QTest::newRow("formulas without results")
+        << row(cell("table:formula=\"of:=1+1\"") +
+               cell("table:formula=\"of:=1+1\" office:value-type=\"float\"") +
+               cell("table:formula=\"of:=&quot;&quot;\"", "<text:p/>") +
+               cell("table:formula=\"of:=1+1\"", p("2")) +
+               cell("table:formula=\"of:=1+1\" office:value-type=\"float\" "
+                    "office:value=\"2\""))
+        << QStringList{"A1 formula without result", "B1 formula without result", "D1 text 2",
+                       "E1 number 2"};
     QTest::newRow("dates of any year")
         << row(cell("office:value-type=\"date\" office:date-value=\"1850-01-01\"") +
                cell("office:value-type=\"date\" office:date-value=\"1899-12-30\"") +

@@ -117,7 +117,6 @@ void TestWorkbookErrors::files_data() {
         {"bos.xls", {}},
         {"kesik.xls", truncatedWorkbook(dir_.path())},
         {"rastgele.xls", randomBytes()},
-        {"liste.xls", "Kod;Ad;Fiyat\r\n1;Ağaç;12,5\r\n"},
         {"sayfa.xls",
          "<!DOCTYPE html>\n<html><body><table><tr><td>1</td></tr></table></body></html>"},
         {"xml.xls", "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:"
@@ -138,8 +137,6 @@ void TestWorkbookErrors::files_data() {
     QTest::newRow("ods") << path("acik.xls") << "içinde çalışma sayfası yok";
     QTest::newRow("other zip") << path("arsiv.xls")
                                << "bir Excel çalışma kitabı değil (bir ZIP arşivi)";
-    QTest::newRow("csv") << path("liste.xls")
-                         << "bir Excel çalışma kitabı değil (bir metin ya da CSV dosyası)";
     QTest::newRow("html") << path("sayfa.xls")
                           << "bir Excel çalışma kitabı değil (bir HTML sayfası)";
     QTest::newRow("xml") << path("xml.xls") << "bir Excel çalışma kitabı değil (bir XML dosyası)";

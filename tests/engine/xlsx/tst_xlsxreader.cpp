@@ -87,6 +87,19 @@ void TestXlsxReader::cells_data() {
         << QString() << QString() << QString()
         << QStringList{"A1 text Şirket", "B1 number 2", "C1 bool TRUE", "D1 error #DIV/0!",
                        "E1 text "};
+    // as programs that compute no formulas write them; the empty text result is one
+    QTest::newRow("formulas without results")
+        << "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><f>1+1</f><v></v></c>"
+           "<c r=\"C1\" t=\"str\"><f>B9&amp;\"\"</f></c><c r=\"D1\" t=\"b\"><f>TRUE()</f>"
+           "<v/></c><c r=\"E1\" t=\"str\"><f>\"\"</f><v/></c><c r=\"F1\" t=\"s\"><f>A1</f>"
+           "</c></row>"
+        << QString() << QString() << QString()
+        << QStringList{"A1 formula without result",
+                       "B1 formula without result",
+                       "C1 formula without result",
+                       "D1 formula without result",
+                       "E1 text ",
+                       "F1 formula without result"};
     QTest::newRow("cells and rows without references")
         << "<row><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row>"
            "<row><c><v>7</v></c></row><row r=\"5\"><c><v>8</v></c></row><row><c><v>9</v></c>"

@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-namespace garvina::xlsx {
+namespace garvina::package {
 
 namespace {
 
@@ -72,4 +72,4 @@ QList<Relationship> readRelationships(const container::ZipArchive& zip, const QS
     return relationships;
 }
 
-} // namespace garvina::xlsx
+} // namespace garvina::package

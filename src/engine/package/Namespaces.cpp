@@ -1,6 +1,6 @@
 #include "Namespaces.h"
 
-namespace garvina::xlsx {
+namespace garvina::package {
 
 bool isMainNamespace(std::string_view uri) {
     return uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
@@ -12,4 +12,4 @@ bool isRelationshipNamespace(std::string_view uri) {
            uri == "http://purl.oclc.org/ooxml/officeDocument/relationships";
 }
 
-} // namespace garvina::xlsx
+} // namespace garvina::package

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace garvina::xlsx {
+namespace garvina::package {
 
 // One relationship of a package part: its id, its type (a URI) and the path of the part it
 // points to inside the package.
@@ -26,4 +26,4 @@ QList<Relationship> readRelationships(const container::ZipArchive& zip, const QS
 // it starts with '/') stands for.
 QString resolveTarget(const QString& from, const QString& target);
 
-} // namespace garvina::xlsx
+} // namespace garvina::package

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace garvina::xlsx {
+namespace garvina::package {
 
 // SpreadsheetML's own namespace, in its transitional or its strict URI.
 bool isMainNamespace(std::string_view uri);
@@ -21,4 +21,4 @@ public:
     bool readsNamespace(std::string_view uri) const override { return isMainNamespace(uri); }
 };
 
-} // namespace garvina::xlsx
+} // namespace garvina::package

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "container/ZipArchive.h"
+#include "sheet/CellSink.h"
+
+#include <vector>
+
+namespace garvina::xlsb {
+
+// Reads the cells of the binary worksheet part at path into sink: numbers shown as dates where
+// their cell format (dateStyles) shows one, formulas as their stored results. Throws
+// sheet::ReadFailure (damaged) and FileRefusal.
+void readSheetPart(const container::ZipArchive& zip, const QString& path,
+                   const std::vector<bool>& dateStyles, sheet::CellSink& sink);
+
+} // namespace garvina::xlsb
