@@ -2,6 +2,7 @@
 
 #include "DateSerial.h"
 #include "ReadFailure.h"
+#include "ReadStop.h"
 #include "RkNumber.h"
 
 #include <algorithm>
@@ -117,11 +118,29 @@ SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates
     return std::make_shared<const SheetData>(std::move(data_));
 }
 
-void SheetBuilder::sortAndDeduplicate() {
+// Sorted in runs that are then merged pass by pass, as one sort would be, so that a stop the
+// user asks for meanwhile is heard between them: tens of millions of cells take seconds.
+void SheetBuilder::sortByKey() {
     auto& cells = data_.cells_;
     const auto byKey = [](const Cell& a, const Cell& b) { return a.key < b.key; };
-    if (!std::is_sorted(cells.begin(), cells.end(), byKey))
-        std::stable_sort(cells.begin(), cells.end(), byKey);
+    if (std::is_sorted(cells.begin(), cells.end(), byKey))
+        return;
+    constexpr size_t Run = 1 << 20;
+    const auto at = [&](size_t i) { return cells.begin() + qsizetype(std::min(i, cells.size())); };
+    for (size_t begin = 0; begin < cells.size(); begin += Run) {
+        checkReadStop();
+        std::stable_sort(at(begin), at(begin + Run), byKey);
+    }
+    for (size_t width = Run; width < cells.size(); width *= 2)
+        for (size_t begin = 0; begin + width < cells.size(); begin += 2 * width) {
+            checkReadStop();
+            std::inplace_merge(at(begin), at(begin + width), at(begin + 2 * width), byKey);
+        }
+}
+
+void SheetBuilder::sortAndDeduplicate() {
+    auto& cells = data_.cells_;
+    sortByKey();
     // of two records for one cell the later one counts
     auto out = cells.begin();
     for (auto in = cells.begin(); in != cells.end(); ++in) {

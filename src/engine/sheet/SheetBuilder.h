@@ -42,6 +42,7 @@ private:
     using Cell = SheetData::Cell;
     bool add(int row, int column, Cell cell);
     void abandonPendingText();
+    void sortByKey();
     void sortAndDeduplicate();
     void resolveDates(const std::vector<bool>& xfIsDate);
     void indexRows();
