@@ -2,8 +2,7 @@
 
 #include "RichText.h"
 #include "package/Namespaces.h"
-#include "sheet/CellSink.h"
-#include "sheet/FileRefusal.h"
+#include "sheet/SharedStringTable.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -12,15 +11,9 @@ namespace garvina::xlsx {
 
 namespace {
 
-// The count a table declares is only a hint: never trusted beyond what the part could hold.
-constexpr qsizetype MaxReserved = 1 << 20;
-// A sheet can refer to no more texts than it has cells; a table of more would cost memory for
-// texts no run can use.
-constexpr qint64 MaxStrings = sheet::CellSink::MaxCells;
-
 class SharedStringsHandler : public package::MainPartHandler {
 public:
-    SharedStringsHandler(const QString& part, sheet::TextPool& out) : part_(part), out_(out) {}
+    explicit SharedStringsHandler(sheet::SharedStringTable& out) : out_(out) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& a) override {
         if (name.local == "si") {
@@ -29,19 +22,13 @@ public:
             text_.start(name.local);
         } else if (name.local == "sst") {
             const std::string_view unique = a.value("uniqueCount");
-            qsizetype count = 0;
+            qint64 count = 0;
             std::from_chars(unique.data(), unique.data() + unique.size(), count);
-            out_.reserve(size_t(std::clamp<qsizetype>(count, 0, MaxReserved)), 0);
+            out_.expect(count);
         }
     }
     void endElement(const xml::Name& name) override {
         if (name.local == "si") {
-            if (out_.size() >= MaxStrings)
-                throw sheet::FileRefusal{
-                    QStringLiteral("okunamadı: içindeki paylaşılan metin tablosu ('%1') %2 "
-                                   "milyondan fazla metin tutuyor; bu kadarı belleğe sığmaz")
-                        .arg(part_)
-                        .arg(MaxStrings >> 20)};
             out_.add(text_.take());
             inItem_ = false;
         } else if (inItem_) {
@@ -51,8 +38,7 @@ public:
     void characters(std::string_view text) override { text_.characters(text); }
 
 private:
-    const QString& part_;
-    sheet::TextPool& out_;
+    sheet::SharedStringTable& out_;
     RichText text_;
     bool inItem_ = false;
 };
@@ -60,11 +46,11 @@ private:
 } // namespace
 
 sheet::TextPool readSharedStrings(const container::ZipArchive& zip, const QString& path) {
-    sheet::TextPool strings;
+    sheet::SharedStringTable strings(path);
     const auto source = zip.open(path, container::ZipArchive::Inflate::AheadOnThread);
-    SharedStringsHandler handler(path, strings);
+    SharedStringsHandler handler(strings);
     xml::parse(*source, handler, path);
-    return strings;
+    return strings.take();
 }
 
 } // namespace garvina::xlsx

@@ -2,7 +2,6 @@
 
 #include "package/Namespaces.h"
 #include "sheet/NumberFormats.h"
-#include "sheet/ReadFailure.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -19,19 +18,13 @@ std::optional<int> number(std::string_view text) {
     return value;
 }
 
-// Excel holds at most 64,000 cell formats and a few hundred number formats; far more is no
-// workbook's, and each would cost memory.
-constexpr int MaxFormats = 1 << 20;
-
 class StylesHandler : public package::MainPartHandler {
 public:
-    explicit StylesHandler(const QString& part) : part_(part) {}
+    explicit StylesHandler(const QString& part) : count_(part) {}
 
     void startElement(const xml::Name& name, const xml::Attributes& a) override {
-        if ((name.local == "numFmt" || name.local == "xf") && ++formatCount_ > MaxFormats)
-            sheet::throwDamaged(QStringLiteral("içindeki '%1' %2 milyondan fazla biçim tanımlıyor")
-                                    .arg(part_)
-                                    .arg(MaxFormats >> 20));
+        if (name.local == "numFmt" || name.local == "xf")
+            count_.add();
         if (name.local == "numFmts") {
             section_ = Section::NumberFormats;
         } else if (name.local == "cellXfs") {
@@ -53,8 +46,7 @@ public:
     std::vector<bool> dateStyles() const { return formats_.dateXfs(); }
 
 private:
-    const QString& part_;
-    int formatCount_ = 0;
+    sheet::FormatCount count_;
     sheet::FormatTable formats_{{}};
     enum class Section { Other, NumberFormats, CellFormats } section_ = Section::Other;
 };
