@@ -36,6 +36,11 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
         QJsonObject entry{{"name", e.name}};
         if (e.randomBytes > 0) {
             entry.insert("random", double(e.randomBytes));
+        } else if (e.times > 0 && !e.bytesBody.isEmpty()) {
+            entry.insert("head_hex", QString::fromLatin1(e.bytes.toHex()));
+            entry.insert("body_hex", QString::fromLatin1(e.bytesBody.toHex()));
+            entry.insert("times", double(e.times));
+            entry.insert("tail_hex", QString::fromLatin1(e.bytesTail.toHex()));
         } else if (e.times > 0) {
             entry.insert("head", e.text);
             entry.insert("body", e.body);
@@ -135,18 +140,38 @@ QList<ZipEntry> odsParts(const QString& rows) {
     };
 }
 
-QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
-                           qint64 times) {
+namespace {
+
+// The parts whose head (text or bytes) holds the marker, split around it into head and tail,
+// with body repeated times between them.
+template <class Text>
+QList<ZipEntry> splitAt(QList<ZipEntry> parts, Text ZipEntry::*head, Text ZipEntry::*body,
+                        Text ZipEntry::*tail, const Text& marker, const Text& repeated,
+                        qint64 times) {
     for (ZipEntry& part : parts) {
-        const qsizetype at = part.text.indexOf(marker);
+        const qsizetype at = (part.*head).indexOf(marker);
         if (at < 0)
             continue;
-        part.body = body;
+        part.*body = repeated;
         part.times = times;
-        part.tail = part.text.mid(at + marker.size());
-        part.text.truncate(at);
+        part.*tail = (part.*head).mid(at + marker.size());
+        (part.*head).truncate(at);
     }
     return parts;
+}
+
+} // namespace
+
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times) {
+    return splitAt(std::move(parts), &ZipEntry::text, &ZipEntry::body, &ZipEntry::tail, marker,
+                   body, times);
+}
+
+QList<ZipEntry> repeatedBytesAt(QList<ZipEntry> parts, const QByteArray& marker,
+                                const QByteArray& body, qint64 times) {
+    return splitAt(std::move(parts), &ZipEntry::bytes, &ZipEntry::bytesBody, &ZipEntry::bytesTail,
+                   marker, body, times);
 }
 
 QList<ZipEntry> slowOdsParts() {

@@ -7,8 +7,8 @@
 namespace garvina::test {
 
 // One entry of a zip fixture: its text, or head + body repeated times + tail for a large one,
-// or where given its bytes, or (randomBytes > 0) that many random bytes stored, to pad the
-// archive.
+// or where given its bytes (or bytes + bytesBody repeated times + bytesTail), or (randomBytes >
+// 0) that many random bytes stored, to pad the archive.
 struct ZipEntry {
     QString name;
     QString text;
@@ -17,6 +17,8 @@ struct ZipEntry {
     QString tail = {};
     QByteArray bytes = {};
     qint64 randomBytes = 0;
+    QByteArray bytesBody = {};
+    QByteArray bytesTail = {};
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -44,6 +46,9 @@ QList<ZipEntry> odsParts(const QString& rows);
 // times: a part of hundreds of megabytes described in a few bytes.
 QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
                            qint64 times);
+// The same for parts given as bytes (those of a binary workbook).
+QList<ZipEntry> repeatedBytesAt(QList<ZipEntry> parts, const QByteArray& marker,
+                                const QByteArray& body, qint64 times);
 
 // An .ods whose first table holds one cell, A1 "ilk", and whose second table holds millions of
 // empty rows, padded so that its content is no zip bomb: reading it takes seconds however

@@ -12,24 +12,6 @@ constexpr quint16 NumberFormat = 0;
 constexpr quint16 DateFormat = 1;
 } // namespace
 
-namespace {
-
-TextPool poolOf(const QList<QString>& texts) {
-    TextPool pool;
-    qsizetype characters = 0;
-    for (const QString& text : texts)
-        characters += text.size();
-    pool.reserve(size_t(texts.size()), size_t(characters));
-    for (const QString& text : texts)
-        pool.add(text);
-    return pool;
-}
-
-} // namespace
-
-CellSink::CellSink(const QList<QString>& sharedStrings)
-    : sharedCount_(quint32(sharedStrings.size())), builder_(poolOf(sharedStrings), 0) {}
-
 CellSink::CellSink(TextPool sharedStrings)
     : sharedCount_(sharedStrings.size()), builder_(std::move(sharedStrings), 0) {}
 

@@ -3,16 +3,15 @@
 #include "ReadStop.h"
 #include "SheetBuilder.h"
 
-#include <QList>
 #include <QString>
 
 #include <memory>
 
 namespace garvina::sheet {
 
-// The cells of a sheet of .xlsx or .ods on their way into the cell store, which gives them to
-// the importers exactly as the .xls reader gives its own. Rows and columns count from 1 here,
-// as the spreadsheet counts them. Cells beyond the grid of these formats (XFD1048576) are
+// The cells of a sheet of .xlsx, .xlsb, .ods or a text file on their way into the cell store, which
+// gives them to the importers exactly as the .xls reader gives its own. Rows and columns count from
+// 1 here, as the spreadsheet counts them. Cells beyond the grid of these formats (XFD1048576) are
 // dropped, and so are those beyond column IV, which the cell store does not hold (.xls has no
 // more). A text is cut to what a cell holds. Throws FileRefusal at more cells than the memory of
 // one run should hold, and ReadStopped where the user asked the read to stop.
@@ -23,8 +22,7 @@ public:
     static constexpr int StoredColumns = 256;
     static constexpr qint64 MaxCells = qint64(32) << 20; // 512 MB in the cell store
 
-    explicit CellSink(const QList<QString>& sharedStrings = {});
-    explicit CellSink(TextPool sharedStrings);
+    explicit CellSink(TextPool sharedStrings = {});
     quint32 sharedStrings() const { return sharedCount_; }
 
     // Whether a cell there is kept.

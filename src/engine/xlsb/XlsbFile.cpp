@@ -20,7 +20,7 @@ sheet::FirstSheet read(const ZipArchive& zip, const sheet::ReadRequest&) {
     const package::FirstSheetParts parts = package::firstSheetParts(zip, path, book);
     const std::vector<bool> dateStyles = readDateStyles(zip, parts.styles);
     sheet::CellSink sink(parts.sharedStrings.isEmpty()
-                             ? QList<QString>()
+                             ? sheet::TextPool()
                              : readSharedStrings(zip, parts.sharedStrings));
     readSheetPart(zip, parts.sheet, dateStyles, sink);
     return {sink.finish(parts.name, book.dates1904), parts.sheetNames};

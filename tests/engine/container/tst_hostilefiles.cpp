@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "PackageFixture.h"
 #include "SheetLines.h"
+#include "XlsbRecords.h"
 #include "sheet/FileRefusal.h"
 #include "workbook/Workbook.h"
 
@@ -206,6 +207,12 @@ void TestHostileFiles::refused_data() {
                                "@@", "<xf/>", (1 << 20) + 1),
                     dir_.path(), "bicimler.xlsx")
         << QStringLiteral("bozuk: içindeki 'xl/styles.xml' 1 milyondan fazla biçim tanımlıyor");
+    const QByteArray binaryXf = xlsb::record(0x2F, xlsb::u16(0) + QByteArray(14, '\0'));
+    QTest::newRow("a million binary cell formats")
+        << writeZip(repeatedBytesAt(xlsb::xlsbParts(xlsb::record(0x00, xlsb::u32(0)), {}, {}, "@@"),
+                                    "@@", binaryXf, (1 << 20) + 1),
+                    dir_.path(), "bicimler.xlsb")
+        << QStringLiteral("bozuk: içindeki 'xl/styles.bin' 1 milyondan fazla biçim tanımlıyor");
     QTest::newRow("a million .ods styles")
         << writeZip(odsParts("<table:table-row>" + odsCell({}) + "</table:table-row>") +
                         QList<ZipEntry>{

@@ -6,6 +6,7 @@
 #include "PackageFixture.h"
 #include "ProgramRun.h"
 #include "TestDatabases.h"
+#include "XlsbRecords.h"
 #include "sheet/CellTextBuffer.h"
 #include "workbook/Workbook.h"
 
@@ -129,6 +130,14 @@ QList<ZipEntry> sharedStrings(const QString& body, qint64 times) {
         Marker, body, times);
 }
 
+// The same in .xlsb: A1 the first of times empty shared strings.
+QList<ZipEntry> emptyBinaryStrings(qint64 times) {
+    using namespace xlsb;
+    const QByteArray marker = Marker.toLatin1();
+    const QByteArray a1 = record(0x00, u32(0)) + record(0x07, cell(0) + u32(0));
+    return repeatedBytesAt(xlsbParts(a1, marker), marker, record(0x13, richText({})), times);
+}
+
 } // namespace
 
 class TestReadingCost : public QObject {
@@ -193,10 +202,14 @@ void TestReadingCost::initTestCase() {
     files_["slow .ods"] = write(slowOdsParts(), "yavas.ods");
     files_["slow .xlsx"] =
         write(sharedStrings(QStringLiteral("<si/>"), 20000000) << padding(1), "yavas.xlsx");
+    // once 24 bytes for each empty text, and its copy
+    files_["binary shared strings past the cells"] =
+        write(emptyBinaryStrings((qint64(32) << 20) + 1) << padding(2), "bos-metinler.xlsb");
+    files_["slow .xlsb"] = write(emptyBinaryStrings(30000000) << padding(1), "yavas.xlsb");
     // once 24 bytes of memory for each separator
     files_["separators alone"] = writeText("ayiricilar.csv", "x", ";", 24 << 20, "\n");
-    // one field of 96 MB, read to its end before it is refused
-    files_["slow .csv"] = writeText("yavas.csv", "a\n\"", "ğ", 48 << 20, "\"\n");
+    // one field of 128 MB, read to its end before it is refused
+    files_["slow .csv"] = writeText("yavas.csv", "a\n\"", "ğ", 64 << 20, "\"\n");
 }
 
 void TestReadingCost::boundedMemory_data() {
@@ -220,13 +233,15 @@ void TestReadingCost::boundedMemory_data() {
     QTest::newRow("one long inline string")
         << files_["one long inline string"] << 0 << QStringLiteral("1\t1\ttext\t") + longText
         << AddressSpaceMb;
-    QTest::newRow("shared strings past the cells")
-        << files_["shared strings past the cells"] << 2
-        << QStringLiteral("Hata: '%1' okunamadı: içindeki paylaşılan metin tablosu "
-                          "('xl/sharedStrings.xml') 32 milyondan fazla metin tutuyor; bu kadarı "
-                          "belleğe sığmaz")
-               .arg(files_["shared strings past the cells"])
-        << SharedStringsMb;
+    for (const auto& [name, part] :
+         {std::pair{"shared strings past the cells", "xl/sharedStrings.xml"},
+          std::pair{"binary shared strings past the cells", "xl/sharedStrings.bin"}})
+        QTest::newRow(name) << files_[name] << 2
+                            << QStringLiteral("Hata: '%1' okunamadı: içindeki paylaşılan metin "
+                                              "tablosu ('%2') 32 milyondan fazla metin tutuyor; "
+                                              "bu kadarı belleğe sığmaz")
+                                   .arg(files_[name], part)
+                            << SharedStringsMb;
     QTest::newRow("200,000 sheets")
         << files_["200,000 sheets"] << 0 << QStringLiteral("1\t1\tnumber\t1") << AddressSpaceMb;
     QTest::newRow("separators alone")
@@ -291,6 +306,7 @@ void TestReadingCost::stopRequestEndsRead_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow(".ods") << files_["slow .ods"];
     QTest::newRow(".xlsx") << files_["slow .xlsx"];
+    QTest::newRow(".xlsb") << files_["slow .xlsb"];
     QTest::newRow(".csv") << files_["slow .csv"];
 }
 
