@@ -37,9 +37,17 @@ for format in xlsx ods; do
   seed "book.$format" "{\"dates1904\": true, \"sheets\": [{\"rows\": [$cells, $formulas]}, {\"name\": \"B\", \"rows\": [[1]]}]}"
   zipseed "stored.$format" "book.$format"
 done
+# SheetJS writes no 1904 dates into .xlsb, and stores its parts; the text exports, with what
+# their typing turns on
+seed book.xlsb "{\"sheets\": [{\"rows\": [$cells, $formulas]}, {\"name\": \"B\", \"rows\": [[1]]}]}"
+texts='["a;b", "say \"hi\"", "iki\nsatır", "00042", "1.250,75", "%12", "1,5E+3", "13.05", "=A1", "#N/A"]'
+for export in csv-utf8 noktali-virgul unicode-metin virgul-utf8; do
+  seed "$export.csv" "{\"export\": \"$export\", \"sheets\": [{\"rows\": [$cells, $texts]}]}"
+done
 
 # Small files that once cost gigabytes or minutes: a long text repeated, spaces multiplied, data
-# styles whose conditions branch, one huge shared string.
+# styles whose conditions branch, one huge shared string, a line of separators alone; and an
+# .xlsb of many empty shared strings.
 /usr/bin/python3 - "$work/seeds" <<'PY'
 import sys, zipfile
 out = sys.argv[1]
@@ -78,6 +86,15 @@ with zipfile.ZipFile(out + "/hostile-string.xlsx", "w", zipfile.ZIP_DEFLATED) as
     z.writestr("xl/s.xml", '<worksheet xmlns="%s"><sheetData><row><c t="s"><v>0</v></c></row>'
                '</sheetData></worksheet>' % main)
     z.writestr("xl/t.xml", '<sst xmlns="%s"><si><t>%s</t></si></sst>' % (main, "a" * (60 << 20)))
+with open(out + "/hostile-separators.csv", "w") as f:
+    f.write("x" + ";" * 100000 + "\n")
+# BrtBeginSst, 100,000 empty BrtSSTItem records, BrtEndSst
+strings = b"\x9f\x01\x08" + b"\0" * 8 + (b"\x13\x05" + b"\0" * 5) * 100000 + b"\xa0\x01\x00"
+with zipfile.ZipFile(out + "/book.xlsb") as book, \
+        zipfile.ZipFile(out + "/hostile-strings.xlsb", "w", zipfile.ZIP_DEFLATED) as z:
+    for item in book.infolist():
+        z.writestr(item.filename, strings if item.filename == "xl/sharedStrings.bin"
+                   else book.read(item.filename))
 PY
 
 corpus_dir=${GARVINA_CORPUS:-$root/../shared/corpus}
