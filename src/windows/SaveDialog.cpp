@@ -23,7 +23,6 @@ std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList types = nameFilters(request.filter);
     prepareFileDialog(dialog, request.filter);
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -31,8 +30,8 @@ std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
         dialog.selectFile(request.offeredName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return SaveAnswer(dialog.selectedFiles().constFirst(),
-                      int(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter()))));
+    const qsizetype type = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return SaveAnswer(dialog.selectedFiles().constFirst(), int(std::max<qsizetype>(0, type)));
 }
 
 } // namespace
