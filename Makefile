@@ -23,10 +23,13 @@ setup-package:
 configure:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 
-build: setup-run configure
+# The program alone: its tests need what only `make test` installs.
+build: setup-run
+	@$(MAKE) --no-print-directory configure CMAKE_FLAGS="-DGARVINA_TESTS=OFF $(CMAKE_FLAGS)"
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: setup-test configure
+test: setup-test
+	@$(MAKE) --no-print-directory configure CMAKE_FLAGS="-DGARVINA_TESTS=ON $(CMAKE_FLAGS)"
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -36,7 +39,8 @@ demo: build
 run: demo
 	GARVINA_INI=$(abspath $(DEMO))/garvina.ini $(BUILD)/bin/garvina-aktar
 
-bench: setup-bench configure
+bench: setup-bench
+	@$(MAKE) --no-print-directory configure CMAKE_FLAGS="-DGARVINA_TESTS=ON $(CMAKE_FLAGS)"
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)

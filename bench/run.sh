@@ -5,8 +5,9 @@
 # beside sqlite3's .import of that file; then reading every cell of the same sheet as .xlsx and
 # .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
-# link, beside psql (bench/postgres.sh); before that, the largest sheet .xlsx and .ods hold
-# imported beside reading it only.
+# link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet of .xlsx and
+# .ods holds, imported into SQLite as the reader gives them, beside reading every cell only. It
+# ends with the imports beside their floors as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -42,30 +43,7 @@ fresh_database() {
   sqlite3 "$work/$1.sqlite" < "$top/schema/sqlite.sql"
 }
 
-# Writes "SECONDS PEAK_KB" of a command into $1: the best time and the largest peak of
-# $repeat runs, each after `before` (a shell function, or true) has run.
-measure() {
-  out=$1; before=$2; shift 2
-  best=""; peak=0
-  i=0
-  while [ "$i" -lt "$repeat" ]; do
-    $before
-    start=$(date +%s%N)
-    /usr/bin/time -q -f '%M' -o "$out.kb" "$@" > /dev/null 2>&1 || true
-    end=$(date +%s%N)
-    ns=$((end - start))
-    kb=$(tail -n 1 "$out.kb")
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
-    i=$((i + 1))
-  done
-  awk -v ns="$best" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", ns / 1e9, kb }' > "$out"
-}
-
-row() {
-  read -r s kb < "$2"
-  printf '%-52s %8s %10s\n' "$1" "$s" "$((kb / 1024))"
-}
+. "$here/measure.sh"
 
 bench_db() { fresh_database BENCH; }
 small_db() { fresh_database SMALL; }
@@ -158,38 +136,34 @@ if command -v orcus-xlsx > /dev/null; then
   row "orcus-ods, .ods" "$work/orcus-ods.time"
 fi
 
-# The largest sheet .xlsx and .ods hold: headings and BENCH_BIG_ROWS (1,048,575) labour rows,
-# written by LibreOffice from CSV, imported into SQLite beside reading every cell only. The
-# import reads its rows as the reader gives them; reading only holds the sheet. Best of
-# BENCH_BIG_REPEAT runs (3); BENCH_BIG_ROWS=0 leaves them out.
-big=${BENCH_BIG_ROWS:-1048575}
-if [ "$big" -gt 0 ]; then
-  [ -f "$work/big-$big.csv" ] || /usr/bin/python3 "$here/labour_csv.py" "$big" > "$work/big-$big.csv"
-  for format in xlsx ods; do
-    if [ ! -f "$work/big-$big.$format" ]; then
-      echo "writing the $big-row $format workbook with LibreOffice (a minute or two) ..."
-      soffice "$profile" --headless --infilter="CSV:44,34,76,1" --convert-to "$format" \
-        --outdir "$work" "$work/big-$big.csv" > /dev/null 2>&1
-    fi
-  done
-  big_db() { fresh_database BIG; }
-  every=$repeat
-  repeat=${BENCH_BIG_REPEAT:-3}
-  echo
-  printf '%-52s %8s %10s\n' "$big labour rows into SQLite" "seconds" "peak MiB"
-  for format in xlsx ods; do
-    measure "$work/big-import-$format.time" big_db $garvina --database BIG "$work/big-$big.$format"
-    imported=$(sqlite3 "$work/BIG.sqlite" 'SELECT COUNT(*) FROM FRT')
-    measure "$work/big-read-$format.time" true "$build/bench/bench_read" "$work/big-$big.$format"
-    big_mib=$(awk -v b="$(stat -c %s "$work/big-$big.$format")" 'BEGIN { printf "%.1f", b / 1048576 }')
-    row "garvina import, .$format ($big_mib MiB, $imported rows)" "$work/big-import-$format.time"
-    row "garvina reading every cell only, .$format" "$work/big-read-$format.time"
-    read -r big_import_s big_import_kb < "$work/big-import-$format.time"
-    read -r big_read_s big_read_kb < "$work/big-read-$format.time"
-    awk -v i="$big_import_s" -v r="$big_read_s" -v f="$format" 'BEGIN {
-      if (r > 0) printf "garvina import / reading only, .%s: %.2f\n", f, i / r }'
-  done
-  repeat=$every
-fi
+# The most rows a sheet of .xlsx and .ods holds, streamed as the spreadsheet programs lay them
+# out: every data row is imported. Once each (MILLION_REPEAT), as each takes a while.
+million=1048576
+for format in xlsx ods; do
+  if [ ! -f "$work/labour-$million.$format" ]; then
+    echo "writing the $million-row $format workbook ..."
+    /usr/bin/python3 "$here/million_rows.py" "$format" "$work/labour-$million.$format"
+  fi
+done
+echo
+printf '%-52s %8s %10s\n' "$million rows (header and data) into SQLite" "seconds" "peak MiB"
+saved_repeat=$repeat
+repeat=${MILLION_REPEAT:-1}
+for format in xlsx ods; do
+  measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
+  kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
+  row "garvina import, .$format ($kept rows kept)" "$work/million-$format.time"
+  measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
+  row "garvina reading every cell, .$format" "$work/million-read-$format.time"
+done
+repeat=$saved_repeat
 
 "$here/postgres.sh" "$build" "$book" "$rows"
+
+echo
+printf '%-52s %7s %7s %6s\n' "ours beside the floor, best of $repeat (seconds)" "ours" "floor" "ratio"
+ratio_row "$rows labour rows into SQLite / sqlite3 .import" "$work/import.time" "$work/sqlite-import.time"
+ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.time" "$work/pg-copy.time"
+for format in xlsx ods; do
+  ratio_row "$million-row .$format into SQLite / reading it only" "$work/million-$format.time" "$work/million-read-$format.time"
+done

@@ -29,7 +29,8 @@ lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings
 
 step "contents"
 contents=$(dpkg-deb -c "$deb")
-for path in usr/bin/garvina-aktar usr/share/man/man1/garvina-aktar.1.gz \
+for path in usr/bin/garvina-aktar usr/libexec/garvina-aktar/garvina-aktar-window \
+  usr/share/man/man1/garvina-aktar.1.gz \
   usr/share/bash-completion/completions/garvina-aktar usr/share/doc/garvina-aktar/copyright \
   usr/share/doc/garvina-aktar/README.md usr/share/applications/garvina-aktar.desktop \
   usr/share/icons/hicolor/256x256/apps/garvina-aktar.png; do
@@ -67,6 +68,11 @@ step "/usr/bin/garvina-aktar --version"
 shown=$(/usr/bin/garvina-aktar --version) || fail "--version failed"
 echo "$shown"
 [ "$shown" = "garvina-aktar $version" ] || fail "--version printed '$shown'"
+
+step "garvina-aktar starts the window program"
+err=$(/usr/bin/garvina-aktar -platform nosuchplatform 2>&1 >/dev/null) || true
+echo "$err" | grep -q nosuchplatform || fail "the window program did not start: $err"
+echo "it does"
 
 step "import a workbook into a fresh SQLite database with the installed program"
 cat >"$work/iscilik.json" <<'EOF'
@@ -110,5 +116,7 @@ echo "the template and the failures workbook read back"
 step "apt-get remove garvina-aktar"
 apt-get remove -y -qq garvina-aktar
 installed=no
-[ ! -e /usr/bin/garvina-aktar ] || fail "/usr/bin/garvina-aktar is still there"
+for path in /usr/bin/garvina-aktar /usr/libexec/garvina-aktar; do
+  [ ! -e $path ] || fail "$path is still there"
+done
 echo "package checked"

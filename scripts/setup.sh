@@ -10,13 +10,13 @@
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libxml2-dev nettle-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libxml2-dev nettle-dev zlib1g-dev
   libxlsxwriter-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc
   tdsodbc libpq-dev
   fonts-liberation fonts-dejavu-core qt6-translations-l10n python3-xlwt sqlite3"
 # A real X server and a window manager, for the tests of what the windows show on a desktop.
 test_packages="$run_packages postgresql clang-format man-db xvfb xauth x11-utils openbox
-  libxcb1-dev python3-openpyxl python3-odf python3-msoffcrypto-tool python3-cryptography
+  libxcb1-dev python3-openpyxl python3-odf python3-msoffcrypto-tool python3-cryptography zip
   nodejs npm"
 bench_packages="$test_packages time libreoffice-calc-nogui liborcus-bin python3-xlrd"
 fuzz_packages="$test_packages clang libclang-rt-14-dev"

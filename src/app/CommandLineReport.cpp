@@ -50,6 +50,10 @@ void StandardOutputReport::addUnchangedRow(const QString& note) {
     write(stderr, note.simplified() + u'\n');
 }
 
+void StandardOutputReport::addNotice(const Notice& notice) {
+    write(stderr, notice.line().simplified() + u'\n');
+}
+
 void StandardOutputReport::showModal() {
     QString text = header_ + u'\n';
     for (const QString& line : lines_)

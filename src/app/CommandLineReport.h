@@ -26,7 +26,8 @@ private:
     QElapsedTimer sinceDraw_;
 };
 
-// What the result window shows, on standard output; each row's reason and the tally on
+// What the result window shows, on standard output; each row's reason, each notice and the
+// tally on
 // standard error.
 class StandardOutputReport : public ResultList {
 public:
@@ -34,6 +35,7 @@ public:
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override { header_ = header; }
     void addUnchangedRow(const QString& note) override;
+    void addNotice(const Notice& notice) override;
     void setCount(int count) override { count_ = count; }
     void setTally(const QString& tally) override { tally_ = tally; }
     void setFailedRows(const FailedRows& rows) override { failedRows_ = rows; }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <new>
 
 namespace garvina {
 
@@ -179,6 +180,9 @@ int importWorkbook(const CommandLineOptions& options, const Settings& settings) 
         return ExitNotRun;
     } catch (const Error& e) {
         printCommandLineError(e.message());
+        return ExitNotRun;
+    } catch (const std::bad_alloc&) {
+        printCommandLineError(QStringLiteral("bellek yetmiyor"));
         return ExitNotRun;
     }
 }

@@ -128,7 +128,8 @@ const std::vector<Option>& options() {
          "yazar; adı .txt ile bitmiyorsa .txt eklenir. Adı .xlsx ile biten DOSYA ise bir "
          "çalışma kitabı olur: 1. satırda aktarım türünün başlıkları, altında aktarılamayan "
          "her satır kaynaktaki hücreleriyle, türün sütunlarından sonra \"Satır\" (kaynaktaki "
-         "satır) ve \"Hata\" (neden). Düzeltilen kitap olduğu gibi yeniden aktarılır. "
+         "satır), \"Hata\" (neden) ve gerekirse \"Uyarı\". Düzeltilen kitap olduğu gibi "
+         "yeniden aktarılır. "
          "DOSYA'nın klasörü var olmalıdır: bu, hiçbir şey yazılmadan önce denetlenir.",
          Completes::Files},
         {{"--deneme", "--dry-run"},
@@ -268,7 +269,8 @@ QStringList writtenWorkbooks() {
         QStringLiteral(
             "Hata kitabında aktarılamayan her satır, kaynak kitaptaki sırasıyla ve hücreleri "
             "kaynakta olduğu gibi (metin metin, sayı sayı, tarih tarih olarak) yer alır; türün "
-            "son sütunundan sonra \"Satır\" kaynaktaki satırı, \"Hata\" nedeni tutar. Yarıda "
+            "son sütunundan sonra \"Satır\" kaynaktaki satırı, \"Hata\" nedeni, \"Uyarı\" "
+            "satırın kesilen ya da dönüştürülemeyen değerlerini tutar. Yarıda "
             "kalan ya da durdurulan bir aktarımda aktarılmadan kalan satırlar da kitaba girer. "
             "Türün sütunlarından sonrası hiç okunmadığından, düzeltilen kitap olduğu gibi "
             "yeniden aktarılır."),
@@ -281,11 +283,13 @@ QStringList output() {
                        "aktarılamayan her kayıt için bir satır ve \"Başarıyla Aktarılan Kayıt "
                        "Sayısı : N\". --list-databases her satıra bir veritabanı adı yazar."),
         QStringLiteral("Standart hata; ilerlemeyi (yalnızca bir uçbirimde), aktarılamayan her "
-                       "kaydın veritabanından gelen nedenini, her aktarımın sonunda okunan "
-                       "satırların dökümünü (\"Okunan: N satır; aktarılan: A; aktarılamayan: "
-                       "F\", fiyat güncellemesinde \"; eşleşmeyen: U\", yarıda kalan bir "
-                       "aktarımda aktarılmadan kalan satırlar da; toplamı her zaman N), 1. satır "
-                       "başka bir aktarım türünün başlıklarına benziyorsa \"Uyarı:\" ile "
+                       "kaydın veritabanından gelen nedenini, çalışma kitabındaki gibi "
+                       "aktarılamayan her değeri (sütununa sığmayıp kesilen, sütununun türünde "
+                       "olmayan, sonucu dosyada kayıtlı olmayan formül) satırıyla, her aktarımın "
+                       "sonunda okunan satırların dökümünü (\"Okunan: N satır; aktarılan: A; "
+                       "aktarılamayan: F\", fiyat güncellemesinde \"; eşleşmeyen: U\", yarıda "
+                       "kalan bir aktarımda aktarılmadan kalan satırlar da; toplamı her zaman N), "
+                       "1. satır başka bir aktarım türünün başlıklarına benziyorsa \"Uyarı:\" ile "
                        "başlayan bir uyarıyı (aktarım yine de sürer) ve \"Hata:\" ile başlayan "
                        "hata iletilerini tutar."),
     };

@@ -1,11 +1,9 @@
-#include "ApplicationSetup.h"
+// garvina-aktar: the command line runs here, on the engine alone; the window is a program of
+// its own, so that a command-line run never loads the window libraries.
 #include "CommandLine.h"
-#include "uAktar.h"
-#include "uSonuc.h"
+#include "WindowProgram.h"
 
-#include "OffWindowThread.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdlib>
 
@@ -13,21 +11,8 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (garvina::wantsCommandLine(arguments)) {
-        QCoreApplication app(argc, argv);
-        return garvina::runCommandLine(arguments);
-    }
-
-    QApplication app(argc, argv);
-    garvina::setUpApplication(app);
-
-    garvina::TfAktar fAktar;
-    garvina::TfSonuc fSonuc;
-    fAktar.setResultWindow(fSonuc);
-    fAktar.show();
-    const int status = app.exec();
-    // A server the user stopped waiting for may still keep its connection waiting.
-    if (garvina::givenUpWorkRuns())
-        std::quick_exit(status);
-    return status;
+    if (!garvina::wantsCommandLine(arguments))
+        return garvina::startWindowProgram(argv);
+    QCoreApplication app(argc, argv);
+    return garvina::runCommandLine(arguments);
 }

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <new>
+
 namespace garvina {
 
 namespace {
@@ -317,6 +319,8 @@ void TfAktar::transfer(const QString& workbook) {
             showError(this, e.message());
     } catch (const Error& e) {
         showError(this, e.message());
+    } catch (const std::bad_alloc&) {
+        showError(this, QStringLiteral("Bellek yetmiyor"));
     }
 }
 

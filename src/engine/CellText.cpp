@@ -140,7 +140,8 @@ QString numberText(double number, const Regional& regional) {
 
 QString displayText(const CellValue& value, const Regional& regional) {
     switch (value.kind) {
-    case CellValue::Kind::Empty: return {};
+    case CellValue::Kind::Empty:
+    case CellValue::Kind::NoResult: return {};
     case CellValue::Kind::Text: return value.text;
     case CellValue::Kind::Number: return numberText(value.number, regional);
     case CellValue::Kind::Date: return value.date.toString(regional.shortDateFormat());

@@ -14,8 +14,9 @@ QString trimControls(QString text);
 // The first width characters; a pair of UTF-16 halves is never split.
 QString cutToWidth(QString text, int width);
 
-// A cell's value as text by the regional settings: empty gives "", a number its digits
-// without group separators, a date its short date, a date-time also its time of day.
+// A cell's value as text by the regional settings: empty (or a formula without its result)
+// gives "", a number its digits without group separators, a date its short date, a date-time
+// also its time of day.
 // Throws CellError, carrying the error's display text, for an error value.
 QString displayText(const CellValue& value, const Regional& regional);
 // A number as the spreadsheet's automation gives it: up to 15 significant digits, no

@@ -45,6 +45,12 @@ CellValue CellValue::fromError(quint8 code) {
     return v;
 }
 
+CellValue CellValue::noResult() {
+    CellValue v;
+    v.kind = Kind::NoResult;
+    return v;
+}
+
 QString CellValue::errorText() const {
     switch (errorCode) {
     case ErrorNull: return QStringLiteral("#NULL!");

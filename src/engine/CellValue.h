@@ -8,7 +8,8 @@ namespace garvina {
 
 // One cell of a worksheet as the spreadsheet holds it.
 struct CellValue {
-    enum class Kind { Empty, Text, Number, Date, DateTime, Boolean, Error };
+    // NoResult: a formula whose result the file does not hold; it reads as an empty cell.
+    enum class Kind { Empty, Text, Number, Date, DateTime, Boolean, Error, NoResult };
 
     // BIFF error codes
     static constexpr quint8 ErrorNull = 0x00;  // #NULL!
@@ -33,6 +34,7 @@ struct CellValue {
     static CellValue fromDateTime(QDate date, QTime time);
     static CellValue fromBoolean(bool value);
     static CellValue fromError(quint8 code);
+    static CellValue noResult();
 
     bool isEmpty() const { return kind == Kind::Empty; }
     // The error as the spreadsheet shows it ("#N/A"); "#N/A" also for an unknown code.

@@ -1,5 +1,6 @@
 #include "Conversions.h"
 
+#include "CellText.h"
 #include "Error.h"
 
 #include <algorithm>
@@ -13,12 +14,37 @@ namespace garvina {
 
 namespace {
 
+// A text as a notice quotes it: a long one by its beginning.
+QString quoted(const QString& text) {
+    constexpr int Shown = 40;
+    return u'\'' + (text.size() <= Shown ? text : cutToWidth(text, Shown) + u'…') + u'\'';
+}
+
+// "'yirmi' bir tamsayı değil": the words a notice gives for a value its column cannot take.
 [[noreturn]] void notOfType(const QString& text, const char* typeName) {
     throw CellError(
-        QStringLiteral("'%1' geçerli bir %2 değil").arg(text, QString::fromUtf8(typeName)));
+        QStringLiteral("%1 bir %2 değil").arg(quoted(text), QString::fromUtf8(typeName)));
 }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A sign and decimal digits, however many: the number, held up to a bound beyond 32 bits.
+std::optional<qint64> wholeNumber(const QString& text) {
+    constexpr qint64 Bound = qint64(1) << 40;
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text.at(i)))
+            return std::nullopt;
+        value = std::min(value * 10 + (text.at(i).unicode() - u'0'), Bound);
+    }
+    return negative ? -value : value;
+}
 
 // Walks a text the way the desktop's date scanner does: blanks are skipped before every
 // number and separator.
@@ -139,32 +165,20 @@ double toFloat(const QString& text, const Regional& regional) {
 }
 
 qint32 toInteger(const QString& text) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        negative = text.at(i++) == u'-';
-    if (i == text.size())
+    const std::optional<qint64> value = wholeNumber(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() ||
+        *value > std::numeric_limits<qint32>::max())
         notOfType(text, "tamsayı");
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        if (!isDigit(text.at(i)))
-            notOfType(text, "tamsayı");
-        value = value * 10 + (text.at(i).unicode() - u'0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            notOfType(text, "tamsayı");
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint32>::max())
-        notOfType(text, "tamsayı");
-    return qint32(value);
+    return qint32(*value);
 }
 
 qint16 toInt16(const QString& text) {
-    const qint32 value = toInteger(text);
-    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw CellError(QStringLiteral("'%1' -32768 ile 32767 arasında değil").arg(text));
-    return qint16(value);
+    const std::optional<qint64> value = wholeNumber(text);
+    if (!value)
+        notOfType(text, "tamsayı");
+    if (*value < std::numeric_limits<qint16>::min() || *value > std::numeric_limits<qint16>::max())
+        throw CellError(QStringLiteral("%1 -32768 ile 32767 arasında değil").arg(quoted(text)));
+    return qint16(*value);
 }
 
 QDate toDate(const QString& text, const Regional& regional) {

@@ -24,6 +24,11 @@ class WorkbookError : public Error {
     using Error::Error;
 };
 
+// A read of a workbook that the user stopped (Ctrl-C, SIGTERM, "&Kapat") before it ended.
+class WorkbookReadStopped : public WorkbookError {
+    using WorkbookError::WorkbookError;
+};
+
 // A workbook protected by a password: none was given and the default one does not open it, or
 // the one given is wrong.
 class WorkbookPasswordError : public WorkbookError {

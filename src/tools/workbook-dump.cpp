@@ -1,6 +1,7 @@
 // workbook-dump WORKBOOK: the first worksheet's non-empty cells, one a line,
 // row TAB column TAB kind TAB value, in row then column order, whatever the workbook's format
-// (.xls, .xlsx, .xlsb, .ods, text). A protected workbook opens with the password in the environment
+// (.xls, .xlsx, .xlsb, .ods, text); a formula whose result the file does not hold is of kind
+// "formula", with no value. A protected workbook opens with the password in the environment
 // variable GARVINA_WORKBOOK_PASSWORD, never one from the command line.
 #include "Error.h"
 #include "workbook/Workbook.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <new>
 
 using garvina::CellValue;
 
@@ -51,6 +53,7 @@ QString kindAndValue(const CellValue& value) {
     case CellValue::Kind::Boolean:
         return QLatin1String(value.boolean ? "bool\tTRUE" : "bool\tFALSE");
     case CellValue::Kind::Error: return QLatin1String("error\t") + value.errorText();
+    case CellValue::Kind::NoResult: return QLatin1String("formula\t");
     case CellValue::Kind::Empty: break;
     }
     return {};
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
         });
     } catch (const garvina::Error& e) {
         err.write(("Hata: " + e.message() + QLatin1Char('\n')).toUtf8());
+        return ExitUnreadable;
+    } catch (const std::bad_alloc&) {
+        err.write("Hata: bellek yetmiyor\n");
         return ExitUnreadable;
     }
     return 0;

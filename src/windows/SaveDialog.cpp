@@ -3,9 +3,6 @@
 #include "MessageBoxes.h"
 #include "TurkishMarks.h"
 
-#include <QLineEdit>
-
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,7 +23,6 @@ std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList types = nameFilters(request.filter);
     prepareFileDialog(dialog, request.filter);
     // The caller asks itself, once it knows the name with its extension.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -34,8 +30,8 @@ std::optional<SaveAnswer> askUser(QWidget* parent, const SaveRequest& request) {
         dialog.selectFile(request.offeredName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return SaveAnswer(dialog.selectedFiles().constFirst(),
-                      int(std::max<qsizetype>(0, types.indexOf(dialog.selectedNameFilter()))));
+    const qsizetype type = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return SaveAnswer(dialog.selectedFiles().constFirst(), int(std::max<qsizetype>(0, type)));
 }
 
 } // namespace
@@ -84,8 +80,7 @@ void prepareFileDialog(QFileDialog& dialog, const QString& filter) {
     // The toolkit's own dialog, whose size and texts the program looks after.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters(filter));
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        keepMarksInField(name);
+    keepMarksInOfferedName(dialog);
 }
 
 } // namespace garvina

@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace garvina {
 
@@ -44,6 +46,15 @@ void keepMarksInLabel(QLabel* label) {
     label->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-void keepMarksInField(QLineEdit* field) { field->setMinimumHeight(field->sizeHint().height() + 2); }
+void keepMarksInOfferedName(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return;
+    // Once the dialog shows, which selects the name.
+    QTimer::singleShot(0, name, [name] {
+        name->deselect();
+        name->end(false);
+    });
+}
 
 } // namespace garvina

@@ -2,8 +2,8 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFileDialog;
 class QLabel;
-class QLineEdit;
 
 namespace garvina {
 
@@ -21,7 +21,9 @@ void keepMarksInPopup(QComboBox* combo);
 // Room above the first line of a label of the toolkit's boxes for the marks over its capitals.
 void keepMarksInLabel(QLabel* label);
 
-// A text field of the toolkit's dialogs made high enough for the marks over its capitals.
-void keepMarksInField(QLineEdit* field);
+// A text field draws selected text clipped to the selection's highlight, which ends below the
+// marks. The name a file dialog offers, which it shows selected, is shown unselected instead,
+// the cursor at its end.
+void keepMarksInOfferedName(QFileDialog& dialog);
 
 } // namespace garvina

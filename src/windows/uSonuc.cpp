@@ -80,17 +80,34 @@ TfSonuc::TfSonuc(QWidget* parent) : FixedDialog(QSize(313, 200), parent) {
     connect(closeButton_, &QPushButton::clicked, this, &TfSonuc::bbtnKapatClick);
 }
 
+namespace {
+constexpr int NoticesShown = 10; // in the count's tooltip
+}
+
 void TfSonuc::clearLines() {
     runOnThreadOf(this, [this] {
         failureList_->clear();
         unchangedRows_ = 0;
         tally_.clear();
         failedRows_ = {};
+        notices_.clear();
+        noticeCount_ = noticeRows_ = lastNoticeRow_ = 0;
     });
 }
 
 void TfSonuc::addUnchangedRow(const QString&) {
     runOnThreadOf(this, [this] { ++unchangedRows_; });
+}
+
+// A run names its notices in row order.
+void TfSonuc::addNotice(const Notice& notice) {
+    runOnThreadOf(this, [this, notice] {
+        if (++noticeCount_ <= NoticesShown)
+            notices_ << notice.line();
+        if (notice.row != lastNoticeRow_)
+            ++noticeRows_;
+        lastNoticeRow_ = notice.row;
+    });
 }
 
 void TfSonuc::addLine(const QString& line, const QString& reason) {
@@ -122,16 +139,31 @@ void TfSonuc::setFailedRows(const FailedRows& rows) {
     runOnThreadOf(this, [this, rows] { failedRows_ = rows; });
 }
 
-// One line each: the rows that changed nothing, the tally.
 void TfSonuc::showCountTooltip() {
+    const QString tooltip = countTooltip();
+    countLabel_->setToolTip(tooltip);
+    countCaption_->setToolTip(tooltip);
+    countLabel_->setAccessibleDescription(tooltip); // for a screen reader
+}
+
+// One line each: the rows that changed nothing, the rows with a value changed and their first
+// notices, the tally.
+QString TfSonuc::countTooltip() const {
     QStringList lines;
     if (unchangedRows_ > 0)
         lines << QStringLiteral("Bunların %1 tanesi hiçbir stok kartına uymadı; hiçbir şey "
                                 "değişmedi.")
                      .arg(unchangedRows_);
+    if (noticeRows_ > 0) {
+        lines << QStringLiteral("%1 satırda bir değer çalışma kitabındaki gibi aktarılmadı:")
+                     .arg(noticeRows_);
+        lines << notices_;
+        if (noticeCount_ > notices_.size())
+            lines << QStringLiteral("… ve %1 uyarı daha").arg(noticeCount_ - notices_.size());
+    }
     if (!tally_.isEmpty())
         lines << tally_;
-    countLabel_->setToolTip(lines.join(u'\n'));
+    return lines.join(u'\n');
 }
 
 void TfSonuc::showModal() {

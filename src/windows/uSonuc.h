@@ -24,7 +24,10 @@ public:
     void addLine(const QString& line, const QString& reason) override;
     void setHeader(const QString& header) override;
     void addUnchangedRow(const QString& note) override;
-    // Its tooltip says how many of the rows counted changed nothing, and the tally.
+    void addNotice(const Notice& notice) override;
+    // The count's tooltip says how many of the rows counted changed nothing, in how many rows a
+    // value did not go in as the workbook holds it, with the first of those notices, and the
+    // tally.
     void setCount(int count) override;
     void setTally(const QString& tally) override;
     void setFailedRows(const FailedRows& rows) override;
@@ -43,8 +46,14 @@ private:
     // else the text list.
     void save(const QString& fileName, bool asWorkbook);
 
+    QString countTooltip() const;
+
     // Of the run shown, on the window's thread.
     int unchangedRows_ = 0;
+    QStringList notices_; // the first ones' lines
+    int noticeCount_ = 0;
+    int noticeRows_ = 0;
+    int lastNoticeRow_ = 0;
     QString tally_;
     FailedRows failedRows_;
 

@@ -434,7 +434,8 @@ private slots:
         const QString database = program.transferLabour(server, writeWorkbook(labour, dir.path()));
         QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
         QCOMPARE(program.resultCount, QStringLiteral("2"));
-        QCOMPARE(program.countTooltip,
+        // the tally is the tooltip's last line, after what the notices say
+        QCOMPARE(program.countTooltip.split(u'\n').last(),
                  QStringLiteral("Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
         const auto saved = readWithOpenpyxl(failures + ".xlsx");
         QVERIFY(saved);
@@ -489,6 +490,27 @@ private slots:
         QCOMPARE(selectValue(*db, "SELECT COUNT(*) FROM CARI").toInt(), goOn ? 2 : 0);
         QVERIFY(!connectionOpen("DBHEDEF"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // The window names the values changed on their way in, apart from the failure lines.
+    void noticesInTheWindow_data() { addServerRows("notices"); }
+    void noticesInTheWindow() {
+        QFETCH(TestServer, server);
+        QTemporaryDir dir;
+        Program program(dir.filePath("yok.ini"));
+        BoxRecorder boxes;
+        Rows rows = labour;
+        rows[1][3] = QString(50, u'y');
+        rows[1][4] = 450.5; // whatever the regional settings of the test
+        rows[3][4] = "dokuz yüz";
+        program.transferLabour(server, writeWorkbook(rows, dir.path()));
+        QCOMPARE(program.resultLines, QStringList{"1-->GRV--01010"});
+        QCOMPARE(program.resultCount, QStringLiteral("2"));
+        QCOMPARE(program.countTooltip,
+                 QStringLiteral("2 satırda bir değer çalışma kitabındaki gibi aktarılmadı:\n"
+                                "Satır 2: Açıklama 50 karakter, ilk 45 karakteri yazıldı\n"
+                                "Satır 4: Birim Fiyat 'dokuz yüz' bir sayı değil; boş yazıldı\n"
+                                "Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
     }
 
     // "&Kapat" during a run asks whether to stop it; "&Evet" stops it after the row in hand,

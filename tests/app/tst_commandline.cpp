@@ -22,13 +22,15 @@ struct Result {
 
 // Runs the program as a script would: no settings file, the password in the environment.
 Result runProgram(const QStringList& arguments, const QString& password = {},
-                  const QString& lang = QStringLiteral("tr_TR.UTF-8")) {
+                  const QString& lang = QStringLiteral("tr_TR.UTF-8"),
+                  const QProcessEnvironment& extra = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GARVINA_INI"), QStringLiteral("/dev/null"));
     env.insert(QStringLiteral("LANG"), lang);
     env.remove(QStringLiteral("LC_ALL"));
     env.insert(QStringLiteral("GARVINA_PASSWORD"), password);
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/bin/garvina-aktar"),
                   arguments);
@@ -79,6 +81,28 @@ private slots:
         QCOMPARE(wantsCommandLine(arguments), commandLine);
     }
 
+    // A command-line run loads none of the window's libraries, not even for its plugins; the
+    // window still opens from the same command, with the toolkit's options.
+    void windowLibrariesOnlyForTheWindow() {
+        const TestServer server = testServers().first();
+        const QString database = createCompanyDatabase(server, "cli");
+        QTemporaryDir dir;
+        const QString book =
+            writeWorkbook(labourHeader + Rows{{"F1", "GRV", "M1", "işçilik", 100, 1}}, dir.path());
+        QProcessEnvironment loading;
+        loading.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        const Result r = runProgram(importArguments(server, database, book), server.password,
+                                    QStringLiteral("tr_TR.UTF-8"), loading);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("calling init: ") && r.err.contains("libQt6Sql"),
+                 "the loader's account is missing");
+        QVERIFY(!r.err.contains("libQt6Gui"));
+        QVERIFY(!r.err.contains("libQt6Widgets"));
+
+        const Result window = runProgram({"-platform", "nosuchplatform"});
+        QVERIFY2(window.err.contains("nosuchplatform"), qPrintable(window.err));
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown option") << QStringList{"--fast"};
@@ -119,7 +143,9 @@ private slots:
         QVERIFY(r.out.split(u'\n').contains(name));
     }
 
-    // Standard output holds what the result window shows; standard error each row's reason.
+    // Standard output holds what the result window shows; standard error each row's reason,
+    // and each notice with its row, in row order among the reasons; standard output, the saved
+    // list and the exit status are as without the notices.
     void importReport_data() { addServerRows("cli"); }
     void importReport() {
         QFETCH(TestServer, server);
@@ -127,9 +153,11 @@ private slots:
         QTemporaryDir dir;
         const QString book = writeWorkbook(labourHeader +
                                                Rows{
-                                                   {"F1", "GRV", "M1", "bir", "12,5"},
-                                                   {"F1", "GRV", "M1", "iki"},
+                                                   {"F1", "GRV", "M1", QString(50, u'a'), "abc"},
+                                                   {"F1", "GRV", "M1", "iki", "12,5"},
+                                                   {"F0123456789ABCDEF", "GRV"},
                                                    {"F2", "", "M1"},
+                                                   {Cell::formula("1+1"), "GRV"},
                                                },
                                            dir.path());
         const QString failures = dir.filePath("hatalar");
@@ -139,15 +167,23 @@ private slots:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :\n"
                                        "1-->GRV--F1\n"
+                                       "2-->GRV--F0123456789ABCDEF\n"
                                        "Başarıyla Aktarılan Kayıt Sayısı : 2\n"));
-        const QStringList reasons = r.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(reasons.size(), 2);
-        QVERIFY2(reasons[0].startsWith("1-->GRV--F1: ") && reasons[0].size() > 14,
+        const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 6);
+        QCOMPARE(err[0], QStringLiteral("Satır 2: Açıklama 50 karakter, ilk 45 karakteri yazıldı"));
+        QCOMPARE(err[1], QStringLiteral("Satır 2: Birim Fiyat 'abc' bir sayı değil; boş yazıldı"));
+        QVERIFY2(err[2].startsWith("1-->GRV--F1: Satır 3: ") && err[2].size() > 22,
                  qPrintable(r.err));
-        QCOMPARE(reasons[1], QStringLiteral("Okunan: 3 satır; aktarılan: 2; aktarılamayan: 1"));
+        QCOMPARE(err[3], QStringLiteral("2-->GRV--F0123456789ABCDEF: Satır 4: İşçilik Kod 17 "
+                                        "karakter; en çok 15 olabilir"));
+        QVERIFY2(err[4].startsWith("Satır 6: İşçilik Kod hücresindeki formülün sonucu dosyada "
+                                   "kayıtlı değil; veriler bu satırda bitmiş sayıldı"),
+                 qPrintable(r.err));
+        QCOMPARE(err[5], QStringLiteral("Okunan: 4 satır; aktarılan: 2; aktarılamayan: 2"));
         QFile saved(failures + ".txt");
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("1-->GRV--F1\r\n"));
+        QCOMPARE(saved.readAll(), QByteArray("1-->GRV--F1\r\n2-->GRV--F0123456789ABCDEF\r\n"));
 
         const Result again =
             runProgram(importArguments(server, database,

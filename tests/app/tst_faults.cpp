@@ -2,6 +2,8 @@
 // stopped or gone silent, a lock of another connection, a full disk, a killed program, a
 // signal. After each the count equals the rows in the database and every data row is
 // accounted for.
+#include "OpenpyxlBook.h"
+#include "PackageFixture.h"
 #include "ProgramRun.h"
 #include "TcpProxy.h"
 #include "TestDatabases.h"
@@ -70,13 +72,31 @@ QList<int> codesIn(const TestServer& server, const QString& database) {
     return codes;
 }
 
+// Whether the program has taken over SIGINT and SIGTERM (its stop handlers are in place), by
+// the signal mask the kernel shows; waits for it a while.
+bool waitForSignalHandlers(const QProcess& process) {
+    const quint64 wanted = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1);
+    for (int attempt = 0; attempt < 1000 && process.state() == QProcess::Running; ++attempt) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigCgt:") &&
+                    (line.mid(7).trimmed().toULongLong(nullptr, 16) & wanted) == wanted)
+                    return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 // An import started in the background, watched while it runs.
 struct Import {
     Import(const TestServer& server, const QString& database, const QString& kind,
-           const QString& book, const QString& settings = QStringLiteral("/dev/null")) {
+           const QString& book, const QString& settings = QStringLiteral("/dev/null"),
+           const QStringList& options = {}) {
         process.setProcessEnvironment(programEnvironment(server.password, settings));
-        process.start(programPath(), {"--server", server.server, "--user", server.user,
-                                      "--database", database, "--kind", kind, book});
+        process.start(programPath(), QStringList{"--server", server.server, "--user", server.user,
+                                                 "--database", database, "--kind", kind, book} +
+                                         options);
         process.waitForStarted();
     }
     // Waits until the table holds at least `rows` rows; false where the run ended first.
@@ -392,14 +412,61 @@ private slots:
         const QString database = createCompanyDatabase(server, "signal");
         slowDownWrites(server, database);
         QTemporaryDir dir;
-        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()));
+        const QString rest = dir.filePath("kalan.xlsx");
+        Import import(server, database, "iscilik", writeWorkbook(labourRows(), dir.path()),
+                      QStringLiteral("/dev/null"), {"--failures", rest});
         QVERIFY(import.waitForRows(server, database, "FRT", 500));
         ::kill(pid_t(import.process.processId()), signal);
         const ProgramResult result = import.finish();
         QCOMPARE(result.status, status);
         QVERIFY2(parseReport(result.out).interruption.startsWith("Aktarım durduruldu: "),
                  qPrintable(result.out));
-        checkAccounting(result, codesIn(server, database));
+        const QList<int> codes = codesIn(server, database);
+        checkAccounting(result, codes);
+        if (signal != SIGINT)
+            return;
+        // The failures workbook holds every row the database does not, to take the run up.
+        const auto rows = readValuesWithOpenpyxl(rest);
+        QVERIFY(rows);
+        QCOMPARE(rows->size() - 1 + codes.size(), dataRows);
+        for (qsizetype i = 1; i < rows->size(); ++i) {
+            const int source = int(i) + 1 + int(codes.size());
+            QCOMPARE(rows->at(i).value(6).toInt(), source);
+            QCOMPARE(rows->at(i).value(0).toString(), QStringLiteral("F%1").arg(source - 1));
+        }
+        QCOMPARE(rows->at(1).value(7).toString(),
+                 QStringLiteral("Aktarım durduruldu; bu satır aktarılmadı"));
+    }
+
+    // A signal while the workbook is still being read ends the read at once: nothing was
+    // written, the report says so, the exit status says which signal.
+    void stoppedWhileReading_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    }
+    void stoppedWhileReading() {
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        const TestServer server = testServers().first();
+        const QString database = createCompanyDatabase(server, "okuma");
+        QTemporaryDir dir;
+        Import import(server, database, "stok", writeZip(slowOdsParts(), dir.path(), "yavas.ods"));
+        QVERIFY(waitForSignalHandlers(import.process));
+        QThread::msleep(300); // well inside a read of seconds
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(pid_t(import.process.processId()), signal);
+        const ProgramResult result = import.finish();
+        // the read ends within a second; the rest is the program ending
+        QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(result.status, status);
+        const Report report = parseReport(result.out);
+        QCOMPARE(report.interruption,
+                 QStringLiteral("Aktarım durduruldu: satır 2 ve sonrası aktarılmadı"));
+        QCOMPARE(report.count, 0);
+        QCOMPARE(rowsIn(server, database, "STOK"), 0);
     }
 
     // A reader that stops early (`| head -1`) takes nothing with it: the exit status is kept

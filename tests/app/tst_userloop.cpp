@@ -184,6 +184,9 @@ private slots:
         QCOMPARE(sheet.cell(3, 3).type, QStringLiteral("f")); // the error, as a formula
         QVERIFY(!sheet.cell(2, 8).value.toString().isEmpty());
         QVERIFY(!sheet.cell(3, 8).value.toString().isEmpty());
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QVERIFY2(sheet.cell(3, 9).value.toString().startsWith(QStringLiteral("Model Kod ")),
+                 qPrintable(sheet.cell(3, 9).value.toString()));
 
         // The user gives the repeated row a code of its own and the other row its model.
         QVERIFY(editWithOpenpyxl(failures, {{2, 1, "F1B"}, {3, 3, "M2"}}));

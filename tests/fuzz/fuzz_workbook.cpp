@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes, read as a workbook file of any format (.xls, .xlsx, .ods, an
-// encrypted package), give values or a WorkbookError, never a crash, a hang or a read out of
-// bounds.
+// libFuzzer target: any bytes, read as a workbook file of any format (.xls, .xlsx, .xlsb, .ods,
+// a text file, an encrypted package), give values or a WorkbookError, never a crash, a hang or
+// a read out of bounds.
 #include "Error.h"
 #include "workbook/Workbook.h"
 

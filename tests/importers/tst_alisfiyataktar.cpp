@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(h.value("SELECT FYT_KUR FROM STOK WHERE STOK_NO = 3").toString(), stored);
     }
 
-    // A code over 25 characters is cut before it is matched and in the failure line; a row the
+    // A code over 25 characters is refused: cut, it would change the prices of the stock item
+    // its first 25 name. Its line shows it whole; the brand, a value, is cut to 15. A row the
     // database refuses with an empty brand shows number, "-->", "-" and the code.
     void failureLines_data() { addServerRows("fiyat"); }
     void failureLines() {
@@ -127,10 +128,14 @@ private slots:
                                                                {"GRV", "P100", 99},
                                                            });
         QCOMPARE(outcome.dataRows, 3);
-        QCOMPARE(outcome.transferred, 1);
-        QCOMPARE(h.result.lines,
-                 (QStringList{"1-->-P100", "2-->MARKA-012345678-" + longCode.left(25)}));
-        QCOMPARE(h.value("SELECT SAT_FYT_TL FROM STOK WHERE STOK_NO = 3").toDouble(), 77.0);
+        QCOMPARE(outcome.transferred, 0);
+        QCOMPARE(h.result.lines, (QStringList{"1-->GRV-" + longCode, "2-->-P100",
+                                              "3-->MARKA-012345678-" + longCode}));
+        QCOMPARE(h.result.reasons[0],
+                 QStringLiteral("Satır 2: Parça Kodu 34 karakter; en çok 25 olabilir"));
+        QCOMPARE(h.result.notices,
+                 QStringList{"Satır 4: Marka 16 karakter, ilk 15 karakteri yazıldı"});
+        QCOMPARE(h.value("SELECT SAT_FYT_TL FROM STOK WHERE STOK_NO = 3").toDouble(), 20.0);
         QCOMPARE(h.value("SELECT SAT_FYT_TL FROM STOK WHERE STOK_NO = 1").toDouble(), 10.0);
     }
 };

@@ -44,27 +44,33 @@ private slots:
         QCOMPARE(h.result.header, QStringLiteral("Aktarılamayan Kayıtların CARİ KOD ları :"));
     }
 
-    // Whatever the phone cell holds, its text is cut to 17 before the digits are picked.
+    // Whatever the phone cell holds, its text is cut to 17 before the digits are picked; a cut,
+    // and a text without digits, are named.
     void phoneCells_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<Cell>("phone");
         QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("notice"); // after each column's header; empty: none
         for (const TestServer& server : testServers()) {
             newServerRow(server, "text with the zero")
-                << Cell("0123 456 78 90") << QVariant("(123)456 7890-");
+                << Cell("0123 456 78 90") << QVariant("(123)456 7890-") << "";
             newServerRow(server, "number without it")
-                << Cell(1234567890) << QVariant("(123)456 7890-");
+                << Cell(1234567890) << QVariant("(123)456 7890-") << "";
             newServerRow(server, "longer than 17")
-                << Cell("0123 456 78 90 dahili 45") << QVariant("(123)456 7890-");
-            newServerRow(server, "no digits") << Cell("yok") << QVariant();
-            newServerRow(server, "empty") << Cell() << QVariant();
-            newServerRow(server, "error value") << Cell::error(0x2A) << QVariant();
+                << Cell("0123 456 78 90 dahili 45") << QVariant("(123)456 7890-")
+                << "24 karakter, ilk 17 karakteri yazıldı";
+            newServerRow(server, "no digits")
+                << Cell("yok") << QVariant() << "'yok' bir telefon numarası değil; boş yazıldı";
+            newServerRow(server, "empty") << Cell() << QVariant() << "";
+            newServerRow(server, "error value")
+                << Cell::error(0x2A) << QVariant() << "'#N/A' bir hata değeri; boş yazıldı";
         }
     }
     void phoneCells() {
         QFETCH(TestServer, server);
         QFETCH(Cell, phone);
         QFETCH(QVariant, stored);
+        QFETCH(QString, notice);
         ImportHarness h(server);
         // the row before holds every number, so that one carried over would show
         h.run(cari(), header + Rows{
@@ -74,6 +80,11 @@ private slots:
                                });
         QCOMPARE(h.select("SELECT TEL1, TEL2, FAKS, FIRMA_ADI FROM CARI WHERE CARI_KOD = 'C2'"),
                  (QList<QVariantList>{{stored, stored, stored, "Firma"}}));
+        QStringList notices;
+        if (!notice.isEmpty())
+            for (const char* column : {"Telefon-1", "Telefon-2", "Fax"})
+                notices << QStringLiteral("Satır 3: %1 %2").arg(column, notice);
+        QCOMPARE(h.result.notices, notices);
     }
 
     // Empty text columns are the empty text, not NULL; the account is written all the same.
@@ -88,20 +99,24 @@ private slots:
                                        }));
     }
 
-    // A 60-character name keeps its first 45; a 14-character code its first 11, also in the
-    // failure line.
+    // A 60-character name keeps its first 45, and says so; a 14-character code is refused,
+    // shown whole in its failure line: its first 11 would be another account's code.
     void textsCutAfterTrimming_data() { addServerRows("cari"); }
     void textsCutAfterTrimming() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
         const QString name60 = QString(45, u'Ö') + QString(15, u'x');
-        h.run(cari(), header + Rows{
-                                   {"  C0000000001XYZ", "   " + name60},
-                                   {"C0000000001ABC", "ikinci"},
-                               });
+        const RunOutcome outcome = h.run(cari(), header + Rows{
+                                                              {"  C0000000001", "   " + name60},
+                                                              {"C0000000001ABC", "ikinci"},
+                                                          });
         QCOMPARE(h.select("SELECT CARI_KOD, FIRMA_ADI FROM CARI"),
                  (QList<QVariantList>{{"C0000000001", QString(45, u'Ö')}}));
-        QCOMPARE(h.result.lines, QStringList{"1-->C0000000001"});
+        QCOMPARE(h.result.notices,
+                 QStringList{"Satır 2: Firma/Müşteri Adı 60 karakter, ilk 45 karakteri yazıldı"});
+        QCOMPARE(h.result.lines, QStringList{"1-->C0000000001ABC"});
+        QCOMPARE(h.result.reasons, QStringList{"Satır 3: CariKod 14 karakter; en çok 11 olabilir"});
+        QCOMPARE(outcome.transferred, 1);
     }
 
     // The database refuses a code it holds; the first account stays as it was.

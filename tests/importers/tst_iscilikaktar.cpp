@@ -41,17 +41,29 @@ private slots:
                  QStringLiteral("Aktarılamayan Kayıtların MARKA KOD,İŞÇİLİK KOD ları :"));
     }
 
-    // Codes are cut to 15, the description to 45, after trimming.
+    // The model code is cut to 15, the description to 45, after trimming, and each cut is
+    // named; a labour code over 15 is refused, and its brand, a value, is cut in the line.
     void textsCutToTheirWidths_data() { addServerRows("iscilik"); }
     void textsCutToTheirWidths() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
         h.run(iscilik(),
               header + Rows{
-                           {"  0123456789ABCDEFG", "B", " MODEL-0123456789", QString(50, u'ş')},
+                           {"  0123456789ABCDE ", "B", " MODEL-0123456789", QString(50, u'ş')},
+                           {"0123456789ABCDEFG", "MARKA-0123456789", "M"},
+                           {"0123456789ABCDE", Cell::error(0x2A), "MODEL-012345678"},
                        });
         QCOMPARE(h.select("SELECT FRT_KODU, MODEL_KODU, FRT_ADI FROM FRT"),
                  (QList<QVariantList>{{"0123456789ABCDE", "MODEL-012345678", QString(45, u'ş')}}));
+        QCOMPARE(h.result.notices,
+                 (QStringList{"Satır 2: Model Kod 16 karakter, ilk 15 karakteri yazıldı",
+                              "Satır 2: Açıklama 50 karakter, ilk 45 karakteri yazıldı",
+                              "Satır 3: Marka Kod 16 karakter, ilk 15 karakteri yazıldı"}));
+        // the brand goes nowhere but the failure line, which shows an error as it is
+        QCOMPARE(h.result.lines, (QStringList{"1-->MARKA-012345678--0123456789ABCDEFG",
+                                              "2-->#N/A--0123456789ABCDE"}));
+        QCOMPARE(h.result.reasons[0],
+                 QStringLiteral("Satır 3: İşçilik Kod 17 karakter; en çok 15 olabilir"));
     }
 
     // A price or time held as text converts only with the regional decimal separator; one that

@@ -148,7 +148,15 @@ private slots:
         QCOMPARE(sheet.cell(1, 7).value.toString(), QStringLiteral("Satır"));
         QCOMPARE(sheet.cell(1, 8).value.toString(), QStringLiteral("Hata"));
         QCOMPARE(sheet.lastRow(), 3);
-        QCOMPARE(sheet.lastColumn(), 8);
+        QCOMPARE(sheet.lastColumn(), 9);
+        // each row's notices, as the run named them, after the reason
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(sheet.cell(2, 9).value.toString(),
+                 QStringLiteral("Süre 'DOĞRU' bir sayı değil; boş yazıldı"));
+        QCOMPARE(h.result.notices.filter(QStringLiteral("Satır 5: ")).size(), 2);
+        QCOMPARE(sheet.cell(3, 9).value.toString().split(QStringLiteral(" | ")),
+                 h.result.notices.filter(QStringLiteral("Satır 5: "))
+                     .replaceInStrings(QStringLiteral("Satır 5: "), QString()));
 
         const auto typed = [&](int row, int column) {
             const BookCell cell = sheet.cell(row, column);
@@ -181,11 +189,33 @@ private slots:
             }
     }
 
+    // The notes of a row's values stand in "Uyarı", after "Hata"; without notes, no such column.
+    void notesAfterTheReason() {
+        QTemporaryDir dir;
+        const Workbook source = Workbook::open(
+            writeWorkbook(labourHeader + Rows{{"F1"}, {"F2"}, {"F3"}}, dir.path(), "kaynak.xls"));
+        FailedRows failed{&kindNamed("iscilik"), source.firstWorksheet(), {}};
+        failed.rows = {{2, "bir"}, {3, "iki", {"D sütunu kesildi", "E sayı değil"}}, {4, "üç"}};
+        const QString path = dir.filePath("hatalar.xlsx");
+        writeFailuresWorkbook(failed, path);
+        const auto book = readWithOpenpyxl(path);
+        QVERIFY(book);
+        const BookSheet& sheet = book->front();
+        QCOMPARE(sheet.cell(1, 9).value.toString(), QStringLiteral("Uyarı"));
+        QCOMPARE(sheet.cell(3, 9).value.toString(),
+                 QStringLiteral("D sütunu kesildi | E sayı değil"));
+        QCOMPARE(sheet.cell(2, 9).type, QString());
+        failed.rows[1].notes.clear();
+        writeFailuresWorkbook(failed, path);
+        QCOMPARE(readWithOpenpyxl(path)->front().lastColumn(), 8);
+    }
+
     // After a stop every row not attempted goes with the failed ones, and the tally names them.
     void stoppedRunListsTheRowsNotAttempted() {
         ImportHarness h(sqlite());
-        const std::atomic_bool stop{true};
+        std::atomic_bool stop{false};
         h.stopRequested = &stop;
+        h.progress.onMaximum = [&stop] { stop = true; }; // once the sheet is read
         const RunOutcome outcome =
             h.run(kindNamed("iscilik"), labourHeader + Rows{{"F1"}, {"F2"}, {"F3"}});
         QCOMPARE(outcome.notWritten, 3);

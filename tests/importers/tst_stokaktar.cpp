@@ -101,15 +101,26 @@ private slots:
         QCOMPARE(h.stock("STOK_NO"), (QList<QVariantList>{{16777217}, {16777218}}));
     }
 
+    // A code of 25 is written whole, its first 20 as the short code; one of 30 is refused with
+    // no stock number taken and no model link offered, and its line shows all 30.
     void codeWidths_data() { addServerRows("stok"); }
     void codeWidths() {
         QFETCH(TestServer, server);
         StockHarness h(server);
         const QString code30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
-        h.run(stok(), header + Rows{{"GRV", "M1", code30}, {"GRV", "M1", code30}});
-        QCOMPARE(h.stock("STOK_KOD_NO, YENI_KOD_SON"),
-                 (QList<QVariantList>{{code30.left(25), code30.left(20)}}));
-        QCOMPARE(h.result.lines, QStringList{"1-->" + code30.left(25)});
+        const RunOutcome outcome = h.run(stok(), header + Rows{
+                                                              {"GRV", "M1", code30},
+                                                              {"GRV", "M1", code30.left(25)},
+                                                          });
+        QCOMPARE(h.stock("STOK_NO, STOK_KOD_NO, YENI_KOD_SON"),
+                 (QList<QVariantList>{{1000, code30.left(25), code30.left(20)}}));
+        QCOMPARE(h.links(), (QList<QVariantList>{{code30.left(25), "M1"}}));
+        QCOMPARE(h.counter().toInt(), 1001);
+        QCOMPARE(h.result.lines, QStringList{"1-->" + code30});
+        QCOMPARE(h.result.reasons,
+                 QStringList{"Satır 2: Stok Kod No 30 karakter; en çok 25 olabilir"});
+        QCOMPARE(outcome.transferred, 1);
+        QCOMPARE(h.result.notices, QStringList());
     }
 
     // VAT must be a whole number within 16 bits; anything else is NULL for its row.

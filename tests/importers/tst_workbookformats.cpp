@@ -123,6 +123,8 @@ private slots:
     void sameRowsAsXls();
     void refusedFileWritesNothing_data();
     void refusedFileWritesNothing();
+    void formulasWithoutResults_data();
+    void formulasWithoutResults();
 
 private:
     RunRecord runFrom(const TestServer& server, const KindCase& kind, const QString& file);
@@ -250,6 +252,52 @@ void TestWorkbookFormats::refusedFileWritesNothing() {
     }
     QCOMPARE(h.select(QStringLiteral("SELECT * FROM CARI")), QList<QVariantList>());
     QVERIFY(h.result.lines.isEmpty());
+}
+
+void TestWorkbookFormats::formulasWithoutResults_data() {
+    QTest::addColumn<TestServer>("server");
+    QTest::addColumn<QString>("format");
+    for (const TestServer& server : testServers())
+        for (const QString format : {"xls", "xlsx", "ods"})
+            newServerRow(server, format) << format;
+}
+
+// Formulas as xlwt, openpyxl and odfpy write them, without their results: each cell a column
+// reads is named, written empty; in the key column the data end there, and the notice says
+// why and what to do.
+void TestWorkbookFormats::formulasWithoutResults() {
+    QFETCH(TestServer, server);
+    QFETCH(QString, format);
+    ImportHarness h(server);
+    const Rows rows{
+        {"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"},
+        {"01010", "GRV", "M1", Cell::formula("1+1"), Cell::formula("2*3"), 1.5},
+        {"01020", "GRV", "M1", "Fren", 100, 2},
+        {Cell::formula("1+2"), "GRV", "M1"},
+        {"01040", "GRV", "M1"},
+    };
+    const QString path = writeWorkbook(rows, h.folder(), "formüller." + format);
+    QVERIFY(!path.isEmpty());
+    const RunOutcome outcome = h.runFile(*importKindNamed(QStringLiteral("iscilik")), path);
+    const QString resave =
+        QStringLiteral("çalışma kitabını hesap tablosu programında açıp kaydedin");
+    QCOMPARE(h.result.notices,
+             (QStringList{
+                 "Satır 2: Açıklama hücresindeki formülün sonucu dosyada kayıtlı değil; boş "
+                 "yazıldı (sonuçların dosyaya yazılması için " +
+                     resave + ")",
+                 "Satır 2: Birim Fiyat hücresindeki formülün sonucu dosyada kayıtlı değil; boş "
+                 "yazıldı (sonuçların dosyaya yazılması için " +
+                     resave + ")",
+                 "Satır 4: İşçilik Kod hücresindeki formülün sonucu dosyada kayıtlı değil; "
+                 "veriler bu satırda bitmiş sayıldı, bu satır ve sonrası aktarılmadı. Sonuçların "
+                 "dosyaya yazılması için " +
+                     resave + ", sonra yeniden aktarın."}));
+    QCOMPARE(outcome.dataRows, 2);
+    QCOMPARE(outcome.transferred, 2);
+    QCOMPARE(h.result.lines, QStringList());
+    QCOMPARE(h.select("SELECT FRT_KODU, FRT_ADI, BIRIM_FIYAT_TL, FRT_ZAMAN FROM FRT ORDER BY 1"),
+             (QList<QVariantList>{{"01010", "", QVariant(), 1.5}, {"01020", "Fren", 100.0, 2.0}}));
 }
 
 QTEST_MAIN(TestWorkbookFormats)

@@ -25,6 +25,7 @@ QString describe(const CellValue& value) {
             .arg(value.date.toString(Qt::ISODate), value.time.toString(u"HH:mm:ss.zzz"));
     case CellValue::Kind::Boolean: return QStringLiteral("Boolean(%1)").arg(value.boolean);
     case CellValue::Kind::Error: return QStringLiteral("Error(%1)").arg(value.errorText());
+    case CellValue::Kind::NoResult: return QStringLiteral("NoResult");
     }
     return {};
 }

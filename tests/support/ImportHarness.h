@@ -25,6 +25,8 @@ public:
                            const QString& locale = QStringLiteral("tr_TR"));
 
     Database& database() { return *database_; }
+    // The scratch folder for workbooks.
+    QString folder() const { return folder_.path(); }
     QString workbook(const Rows& rows, const QString& fileName = QStringLiteral("book.xls"));
     RunOutcome run(const ImportKind& kind, const Rows& rows);
     RunOutcome runFile(const ImportKind& kind, const QString& path);

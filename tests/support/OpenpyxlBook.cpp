@@ -35,17 +35,13 @@ BookCell cellOf(const QJsonObject& json) {
 
 } // namespace
 
-int BookSheet::lastRow() const {
-    int last = 0;
-    for (const auto& [row, column] : cells.keys())
-        last = std::max(last, row);
-    return last;
-}
+// The cells are in row order.
+int BookSheet::lastRow() const { return cells.isEmpty() ? 0 : cells.lastKey().first; }
 
 int BookSheet::lastColumn() const {
     int last = 0;
-    for (const auto& [row, column] : cells.keys())
-        last = std::max(last, column);
+    for (auto it = cells.keyBegin(); it != cells.keyEnd(); ++it)
+        last = std::max(last, it->second);
     return last;
 }
 
@@ -76,6 +72,16 @@ std::optional<QList<BookSheet>> readWithOpenpyxl(const QString& path) {
         sheets.append(sheet);
     }
     return sheets;
+}
+
+std::optional<QList<QVariantList>> readValuesWithOpenpyxl(const QString& path) {
+    const auto out = runScript({QStringLiteral("values"), path});
+    if (!out)
+        return std::nullopt;
+    QList<QVariantList> rows;
+    for (const QJsonValue row : QJsonDocument::fromJson(*out).array())
+        rows.append(row.toArray().toVariantList());
+    return rows;
 }
 
 bool editWithOpenpyxl(const QString& path, const QList<CellEdit>& cells,

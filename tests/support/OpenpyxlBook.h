@@ -42,6 +42,9 @@ struct BookSheet {
 // read it.
 std::optional<QList<BookSheet>> readWithOpenpyxl(const QString& path);
 
+// The values of the first sheet, row by row (row 1 first), read quickly: for a large sheet.
+std::optional<QList<QVariantList>> readValuesWithOpenpyxl(const QString& path);
+
 struct CellEdit {
     int row = 0;
     int column = 0;

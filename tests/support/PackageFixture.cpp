@@ -34,7 +34,14 @@ QString writeZip(const QList<ZipEntry>& entries, const QString& dir, const QStri
     QJsonArray list;
     for (const ZipEntry& e : entries) {
         QJsonObject entry{{"name", e.name}};
-        if (e.times > 0) {
+        if (e.randomBytes > 0) {
+            entry.insert("random", double(e.randomBytes));
+        } else if (e.times > 0 && !e.bytesBody.isEmpty()) {
+            entry.insert("head_hex", QString::fromLatin1(e.bytes.toHex()));
+            entry.insert("body_hex", QString::fromLatin1(e.bytesBody.toHex()));
+            entry.insert("times", double(e.times));
+            entry.insert("tail_hex", QString::fromLatin1(e.bytesTail.toHex()));
+        } else if (e.times > 0) {
             entry.insert("head", e.text);
             entry.insert("body", e.body);
             entry.insert("times", double(e.times));
@@ -134,6 +141,52 @@ QList<ZipEntry> odsParts(const QString& rows) {
     };
 }
 
+namespace {
+
+// The parts whose head (text or bytes) holds the marker, split around it into head and tail,
+// with body repeated times between them.
+template <class Text>
+QList<ZipEntry> splitAt(QList<ZipEntry> parts, Text ZipEntry::*head, Text ZipEntry::*body,
+                        Text ZipEntry::*tail, const Text& marker, const Text& repeated,
+                        qint64 times) {
+    for (ZipEntry& part : parts) {
+        const qsizetype at = (part.*head).indexOf(marker);
+        if (at < 0)
+            continue;
+        part.*body = repeated;
+        part.times = times;
+        part.*tail = (part.*head).mid(at + marker.size());
+        (part.*head).truncate(at);
+    }
+    return parts;
+}
+
+} // namespace
+
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times) {
+    return splitAt(std::move(parts), &ZipEntry::text, &ZipEntry::body, &ZipEntry::tail, marker,
+                   body, times);
+}
+
+QList<ZipEntry> repeatedBytesAt(QList<ZipEntry> parts, const QByteArray& marker,
+                                const QByteArray& body, qint64 times) {
+    return splitAt(std::move(parts), &ZipEntry::bytes, &ZipEntry::bytesBody, &ZipEntry::bytesTail,
+                   marker, body, times);
+}
+
+QList<ZipEntry> slowOdsParts() {
+    const QString marker = QStringLiteral("@rows@");
+    QList<ZipEntry> parts = repeatedAt(
+        odsParts(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                "<text:p>ilk</text:p></table:table-cell></table:table-row>"
+                                "</table:table><table:table table:name=\"Uzun\">") +
+                 marker),
+        marker, QStringLiteral("<table:table-row><table:table-cell/></table:table-row>"), 6000000);
+    parts.append({.name = QStringLiteral("dolgu.bin"), .text = {}, .randomBytes = qint64(2) << 20});
+    return parts;
+}
+
 QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, const QString& before,
                                  const QString& body, qint64 times) {
     for (ZipEntry& entry : parts) {
@@ -168,8 +221,7 @@ QString odsNumber(const QString& number) {
 
 } // namespace
 
-QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
-                        int descriptionLength, bool stored) {
+QList<ZipEntry> labourBookParts(qint64 rows, const QString& fileName, int descriptionLength) {
     const QStringList headings = {"İşçilik Kod", "Marka Kod",   "Model Kod",
                                   "Açıklama",    "Birim Fiyat", "Süre"};
     const QString description = QString(qMax(0, descriptionLength - 7), u'ş') + "-{n}";
@@ -182,10 +234,8 @@ QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName
             body += odsText(text);
         body += odsNumber("{n}.25") + odsNumber("0.5");
         const QString row = QStringLiteral("<table:table-row>%1</table:table-row>");
-        return writeZip(withRepeatedRows(odsParts(row.arg(headingCells)),
-                                         QStringLiteral("content.xml"),
-                                         QStringLiteral("</table:table>"), row.arg(body), rows),
-                        dir, fileName, stored);
+        return withRepeatedRows(odsParts(row.arg(headingCells)), QStringLiteral("content.xml"),
+                                QStringLiteral("</table:table>"), row.arg(body), rows);
     }
     for (const QString& heading : headings)
         headingCells += xlsxText(heading);
@@ -193,10 +243,14 @@ QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName
         body += xlsxText(text);
     body += QStringLiteral("<c><v>{n}.25</v></c><c><v>0.5</v></c>");
     const QString row = QStringLiteral("<row>%1</row>");
-    return writeZip(withRepeatedRows(xlsxParts(row.arg(headingCells)),
-                                     QStringLiteral("xl/worksheets/sheet1.xml"),
-                                     QStringLiteral("</sheetData>"), row.arg(body), rows),
-                    dir, fileName, stored);
+    return withRepeatedRows(xlsxParts(row.arg(headingCells)),
+                            QStringLiteral("xl/worksheets/sheet1.xml"),
+                            QStringLiteral("</sheetData>"), row.arg(body), rows);
+}
+
+QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
+                        int descriptionLength, bool stored) {
+    return writeZip(labourBookParts(rows, fileName, descriptionLength), dir, fileName, stored);
 }
 
 } // namespace garvina::test

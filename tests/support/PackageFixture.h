@@ -8,7 +8,8 @@ namespace garvina::test {
 
 // One entry of a zip fixture: its text, or head + body repeated times + tail for a large one
 // (numbered: each time's "{n}" in the body becomes its number, from 1), or where given its
-// bytes.
+// bytes (or bytes + bytesBody repeated times + bytesTail), or (randomBytes > 0) that many
+// random bytes stored, to pad the archive.
 struct ZipEntry {
     QString name;
     QString text;
@@ -17,6 +18,9 @@ struct ZipEntry {
     QString tail = {};
     QByteArray bytes = {};
     bool numbered = false;
+    qint64 randomBytes = 0;
+    QByteArray bytesBody = {};
+    QByteArray bytesTail = {};
 };
 
 // Writes a zip archive of the entries into dir under fileName, by Python's zipfile
@@ -50,5 +54,21 @@ QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, con
 // number, a price and a time; stored: left uncompressed, so that a test finds each row's bytes.
 QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
                         int descriptionLength = 10, bool stored = false);
+// Its parts, as writeZip takes them: the rows repeated in the sheet's part, whose tail holds
+// what comes after them.
+QList<ZipEntry> labourBookParts(qint64 rows, const QString& fileName, int descriptionLength = 10);
+
+// The parts with the marker, which one of their texts holds, standing for body repeated
+// times: a part of hundreds of megabytes described in a few bytes.
+QList<ZipEntry> repeatedAt(QList<ZipEntry> parts, const QString& marker, const QString& body,
+                           qint64 times);
+// The same for parts given as bytes (those of a binary workbook).
+QList<ZipEntry> repeatedBytesAt(QList<ZipEntry> parts, const QByteArray& marker,
+                                const QByteArray& body, qint64 times);
+
+// An .ods whose first table holds one cell, A1 "ilk", and whose second table holds millions of
+// empty rows, padded so that its content is no zip bomb: reading it takes seconds however
+// fast the reader, as every table's name is read.
+QList<ZipEntry> slowOdsParts();
 
 } // namespace garvina::test

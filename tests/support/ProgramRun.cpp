@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 namespace garvina::test {
 
 QString programPath() {
@@ -18,6 +20,24 @@ QProcessEnvironment programEnvironment(const QString& password, const QString& s
     env.remove(QStringLiteral("LC_ALL"));
     env.insert(QStringLiteral("GARVINA_PASSWORD"), password);
     return env;
+}
+
+QString dumpPath() {
+    return qEnvironmentVariable("GARVINA_BINARY_DIR") + QStringLiteral("/bin/workbook-dump");
+}
+
+ProgramResult runWithin(qint64 addressSpaceMb, const QString& program, const QStringList& arguments,
+                        const QString& outputFile, int timeoutMs) {
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.setStandardOutputFile(outputFile);
+    const rlim_t bytes = rlim_t(addressSpaceMb) << 20;
+    process.setChildProcessModifier([bytes] {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(program, arguments);
+    return finishProgram(process, timeoutMs);
 }
 
 ProgramResult runProgram(const QStringList& arguments, const QProcessEnvironment& environment,

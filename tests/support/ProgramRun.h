@@ -23,6 +23,22 @@ ProgramResult runProgram(const QStringList& arguments, const QProcessEnvironment
 // Waits for a started program to end, killing it after the time.
 ProgramResult finishProgram(QProcess& process, int timeoutMs = 120000);
 
+// The tool that prints a workbook's cells (workbook-dump).
+QString dumpPath();
+// The program run with at most addressSpaceMb of address space (as `ulimit -v` gives it), its
+// standard output written to outputFile: what a read costs stays within what the run may use,
+// or the run says that memory ran out. Address-space limits and the address sanitizer do not go
+// together: where it is built in, the caller skips.
+ProgramResult runWithin(qint64 addressSpaceMb, const QString& program, const QStringList& arguments,
+                        const QString& outputFile, int timeoutMs = 120000);
+constexpr bool addressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Standard output of an import: the list header, the failure lines, the line naming the rows
 // not written after an interruption, and the count.
 struct Report {

@@ -5,15 +5,24 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace garvina::test {
 
 // Stands in for the progress bar and records what the run did with it.
 class RecordingProgress : public ProgressSink {
 public:
-    void setMaximum(int value) override { maximum = value; }
+    void setMaximum(int value) override {
+        maximum = value;
+        if (onMaximum)
+            onMaximum();
+    }
     void setPosition(int value) override { current = value; }
     void setVisible(bool value) override { visible = value; }
 
+    // Called once the sheet is read and its rows counted, before the first row is written.
+    std::function<void()> onMaximum;
     int maximum = -1;
     int current = -1;
     bool visible = false;
@@ -23,13 +32,20 @@ public:
 class RecordingResult : public ResultList {
 public:
     explicit RecordingResult(const RecordingProgress* progress = nullptr) : progress_(progress) {}
-    void clearLines() override { lines.clear(), reasons.clear(), unchanged.clear(), tally.clear(); }
+    void clearLines() override {
+        lines.clear(), reasons.clear(), unchanged.clear(), notices.clear(), noticed.clear(),
+            tally.clear();
+    }
     void addLine(const QString& line, const QString& reason) override {
         lines.append(line);
         reasons.append(reason);
     }
     void setHeader(const QString& value) override { header = value; }
     void addUnchangedRow(const QString& note) override { unchanged.append(note); }
+    void addNotice(const Notice& notice) override {
+        notices.append(notice.line());
+        noticed.push_back(notice);
+    }
     void setCount(int value) override { count = value; }
     void setTally(const QString& value) override { tally = value; }
     void setFailedRows(const FailedRows& rows) override { failedRows = rows; }
@@ -44,6 +60,8 @@ public:
     QStringList lines;
     QStringList reasons;
     QStringList unchanged;
+    QStringList notices; // as their lines say them
+    std::vector<Notice> noticed;
     QString header;
     int count = -1;
     QString tally;

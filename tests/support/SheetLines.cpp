@@ -33,6 +33,7 @@ QString valueText(const CellValue& v) {
     case CellValue::Kind::Boolean:
         return v.boolean ? QStringLiteral("bool TRUE") : QStringLiteral("bool FALSE");
     case CellValue::Kind::Error: return QStringLiteral("error ") + v.errorText();
+    case CellValue::Kind::NoResult: return QStringLiteral("formula without result");
     case CellValue::Kind::Empty: break;
     }
     return QStringLiteral("empty");

@@ -175,7 +175,7 @@ void slowDownWrites(const TestServer& server, const QString& database) {
                    : QStringList{QStringLiteral("CREATE FUNCTION slow_%1() RETURNS trigger AS "
                                                 "'BEGIN PERFORM pg_sleep(0.0005); RETURN NEW; "
                                                 "END' LANGUAGE plpgsql"),
-                                 QStringLiteral("CREATE TRIGGER slow_%1 AFTER INSERT ON %1 FOR "
+                                 QStringLiteral("CREATE TRIGGER slow_%1 BEFORE INSERT ON %1 FOR "
                                                 "EACH ROW EXECUTE FUNCTION slow_%1()")};
         for (const QString& statement : statements)
             if (QSqlQuery query(db->connection());

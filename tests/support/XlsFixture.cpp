@@ -90,6 +90,7 @@ Cell Cell::formulaNumber(double cached) { return Cell(typed("fn", cached)); }
 Cell Cell::formulaText(const QString& cached) { return Cell(typed("fs", cached)); }
 Cell Cell::formulaBoolean(bool cached) { return Cell(typed("fb", cached)); }
 Cell Cell::formulaError(quint8 code) { return Cell(typed("fe", int(code))); }
+Cell Cell::formula(const QString& formula) { return Cell(typed("f", formula)); }
 
 QString writeWorkbook(const Book& book, const QString& dir, const QString& fileName) {
     const QString path = QDir(dir).filePath(fileName);

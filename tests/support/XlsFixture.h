@@ -32,6 +32,9 @@ public:
     static Cell formulaText(const QString& cached);
     static Cell formulaBoolean(bool cached);
     static Cell formulaError(quint8 code);
+    // A formula without its result, as its writer leaves every formula (xlwt, openpyxl,
+    // odfpy); an .xls book of one is written by xlwt.
+    static Cell formula(const QString& formula);
 
     // The same cell shown in a number format of its own (a formula's date, say).
     Cell withFormat(const QString& format) const;

@@ -223,6 +223,7 @@ private slots:
                     statusBefore = window.status();
                     window.button("bbtnKapat")->click();
                     statusAfter = window.status();
+                    testing::saveScreenshot(window.fAktar, QStringLiteral("fAktar-stopping"));
                 }
             },
             [&] { window.button("bbtnAktar")->click(); });

@@ -33,6 +33,7 @@ struct RealBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool seen = false;
+    bool pictured = false; // its icon has a picture
 };
 
 void answerRealBox(RealBox& seen, const QString& answer, bool byEscape = false) {
@@ -40,8 +41,8 @@ void answerRealBox(RealBox& seen, const QString& answer, bool byEscape = false) 
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(),       box->textFormat(),
-                box->icon(),        buttonTexts(*box), true};
+        seen = {box->windowTitle(), box->text(), box->textFormat(),          box->icon(),
+                buttonTexts(*box),  true,        !box->iconPixmap().isNull()};
         testing::saveScreenshot(*box, QStringLiteral("box-") + box->windowTitle());
         if (byEscape) {
             QTest::keyClick(box, Qt::Key_Escape);
@@ -131,6 +132,7 @@ private slots:
         QVERIFY(seen.seen);
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.icon, icon);
+        QCOMPARE(seen.pictured, icon != QMessageBox::NoIcon);
         QCOMPARE(seen.buttons, buttons);
         QCOMPARE(seen.text, QStringLiteral("Lütfen Kaynak Dosyayı Seçiniz..."));
     }

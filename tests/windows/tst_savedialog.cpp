@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,8 @@ struct SeenDialog {
     QString suffix;
     QStringList filters;
     QStringList offered;
+    QString nameShown;
+    bool nameSelected = true;
 };
 
 // Looks at the real dialog once it shows, then chooses `chosen` or, when it is empty, cancels.
@@ -27,17 +30,21 @@ void answerRealDialog(SeenDialog& seen, const QString& chosen) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        QTest::qWait(50); // as the user first sees it
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         seen = {true,
                 dialog->acceptMode() == QFileDialog::AcceptSave,
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
                 dialog->defaultSuffix(),
                 dialog->nameFilters(),
-                dialog->selectedFiles()};
+                dialog->selectedFiles(),
+                name->text(),
+                name->hasSelectedText()};
         if (chosen.isEmpty()) {
             dialog->reject();
             return;
         }
-        dialog->selectFile(chosen);
+        name->setText(chosen);                   // as the user types it
         static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the name
     });
 }
@@ -105,6 +112,9 @@ private slots:
         QCOMPARE(seen.suffix, QString());
         QCOMPARE(seen.filters, QStringList{"Text Dosyası (*.txt)"});
         QCOMPARE(seen.offered, QStringList{previous});
+        // Shown selected, a name would lose the marks over its capitals.
+        QCOMPARE(seen.nameShown, QStringLiteral("eski"));
+        QVERIFY(!seen.nameSelected);
         QCOMPARE(dialog.fileName(), choose ? chosen : previous);
     }
 };

@@ -341,6 +341,35 @@ private slots:
                                "Bu anahtarla bir kayıt zaten var: UNIQUE"}));
     }
 
+    // The count's tooltip says in how many rows a value changed and shows the first notices;
+    // the list, and what "&Sakla" saves, stay the failure lines.
+    void noticesInTheCountsTooltip() {
+        TfSonuc form;
+        form.clearLines();
+        form.addLine(QStringLiteral("1-->C0001"), QStringLiteral("Satır 2: UNIQUE"));
+        for (int i = 0; i < 12; ++i)
+            form.addNotice({3 + i / 5, 2,
+                            QStringLiteral("Ad %1 karakter, ilk 45 karakteri "
+                                           "yazıldı")
+                                .arg(50 + i)});
+        form.addUnchangedRow(QStringLiteral("Satır 9: YOK kodunda stok kartı yok"));
+        form.setCount(4);
+        QStringList expected{
+            QStringLiteral("Bunların 1 tanesi hiçbir stok kartına uymadı; hiçbir şey değişmedi."),
+            QStringLiteral("3 satırda bir değer çalışma kitabındaki gibi aktarılmadı:")};
+        for (int i = 0; i < 10; ++i)
+            expected << QStringLiteral("Satır %1: Ad %2 karakter, ilk 45 karakteri yazıldı")
+                            .arg(3 + i / 5)
+                            .arg(50 + i);
+        expected << QStringLiteral("… ve 2 uyarı daha");
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), expected.join(u'\n'));
+        QCOMPARE(child<QLabel>(form, "Label2")->toolTip(), expected.join(u'\n'));
+        QCOMPARE(listed(form), QStringList{"1-->C0001"});
+        form.clearLines();
+        form.setCount(0);
+        QCOMPARE(child<QLabel>(form, "lblAdet")->toolTip(), QString());
+    }
+
     void helpBox() {
         TfSonuc form;
         BoxRecorder boxes;

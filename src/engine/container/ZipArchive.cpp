@@ -2,84 +2,150 @@
 
 #include "sheet/FileRefusal.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
-#include <gsf/gsf-infile-zip.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
+#define ZLIB_CONST
+#include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace garvina::container {
 
+using sheet::checkReadStop;
+using sheet::FileRefusal;
 using sheet::throwDamaged;
 
 namespace {
 
 constexpr qsizetype PieceSize = 1 << 20;
 constexpr int PiecesAhead = 4;
-constexpr int MaxEntries = 100000;
 // A workbook part inflates to a few dozen times its compressed size; deflate can reach about a
 // thousand. Far more than a workbook of the archive's size could hold is refused.
 constexpr qint64 InflationSlack = qint64(64) << 20;
 constexpr qint64 InflationFactor = 200;
 constexpr qint64 MaxEntrySize = qint64(4) << 30;
+constexpr quint16 Stored = 0;
+constexpr quint16 Deflated = 8;
+constexpr uInt MaxInput = 1u << 30; // zlib counts its input in 32 bits
 
-using Opened = GsfContainer;
-
-Opened openZip(QByteArrayView bytes) {
-    Opened zip = openGsfContainer(bytes, gsf_infile_zip_new);
-    if (!zip.root)
-        throwDamaged(QStringLiteral("ZIP arşivinin içindekiler listesi okunamıyor"));
-    return zip;
-}
-
-QString megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
-
-// An entry inflated on the caller's thread, piece by piece into libgsf's own buffer.
+// An entry inflated on the caller's thread, piece by piece, its CRC and size checked as it
+// goes: a part whose bytes are not the ones written is refused, never read with wrong values.
 class EntrySource : public ByteSource {
 public:
-    EntrySource(Opened zip, GPtr<GsfInput> entry, QString path)
-        : zip_(std::move(zip)), entry_(std::move(entry)), path_(std::move(path)),
-          remaining_(gsf_input_size(entry_.get())) {}
+    EntrySource(QByteArrayView data, const ZipEntry& entry)
+        : data_(data), path_(entry.name), expectedCrc_(entry.crc), remaining_(entry.size),
+          stored_(entry.method == Stored) {
+        if (!stored_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~EntrySource() override {
+        if (!stored_)
+            inflateEnd(&z_);
+    }
+    EntrySource(const EntrySource&) = delete;
+    EntrySource& operator=(const EntrySource&) = delete;
 
     QByteArrayView next() override {
-        const qint64 count = std::min<qint64>(PieceSize, remaining_);
-        if (count <= 0)
-            return {};
-        const guint8* piece = gsf_input_read(entry_.get(), size_t(count), nullptr);
-        check(piece);
-        remaining_ -= count;
-        return QByteArrayView(reinterpret_cast<const char*>(piece), qsizetype(count));
+        checkReadStop();
+        if (stored_) {
+            const qsizetype count = qsizetype(std::min<qint64>(PieceSize, remaining_));
+            const QByteArrayView piece = data_.sliced(used_, count);
+            used_ += count;
+            account(piece);
+            return piece;
+        }
+        if (buffer_.empty())
+            buffer_.resize(size_t(PieceSize));
+        return QByteArrayView(buffer_.data(), readInto(buffer_.data()));
     }
 
     // Inflates the next piece into buffer (at least PieceSize bytes); 0 at the end.
     qsizetype readInto(char* buffer) {
-        const qint64 count = std::min<qint64>(PieceSize, remaining_);
-        if (count <= 0)
+        if (stored_) {
+            const QByteArrayView piece = next();
+            std::copy(piece.begin(), piece.end(), buffer);
+            return piece.size();
+        }
+        const qsizetype wanted = qsizetype(std::min<qint64>(PieceSize, remaining_));
+        if (wanted == 0) {
+            account({});
             return 0;
-        check(gsf_input_read(entry_.get(), size_t(count), reinterpret_cast<guint8*>(buffer)));
-        remaining_ -= count;
-        return qsizetype(count);
+        }
+        z_.next_out = reinterpret_cast<Bytef*>(buffer);
+        z_.avail_out = uInt(wanted);
+        while (z_.avail_out > 0 && !ended_)
+            inflateSome();
+        const qsizetype produced = wanted - qsizetype(z_.avail_out);
+        if (produced < wanted)
+            throwDamaged(QStringLiteral("içindeki '%1' bildirilen boyutundan kısa").arg(path_));
+        account(QByteArrayView(buffer, produced));
+        return produced;
     }
 
 private:
-    void check(const guint8* piece) const {
-        if (!piece)
-            throwDamaged(QStringLiteral("içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk ya "
-                                        "da eksik)")
-                             .arg(path_));
+    void inflateSome() {
+        if (z_.avail_in == 0 && used_ < data_.size()) {
+            const qsizetype count = std::min<qsizetype>(MaxInput, data_.size() - used_);
+            z_.next_in = reinterpret_cast<const Bytef*>(data_.data() + used_);
+            z_.avail_in = uInt(count);
+            used_ += count;
+        }
+        const uInt inputBefore = z_.avail_in;
+        const uInt outputBefore = z_.avail_out;
+        const int status = inflate(&z_, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+            ended_ = true;
+        else if (status == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        else if (status != Z_OK && status != Z_BUF_ERROR)
+            throwDamaged(
+                QStringLiteral("içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk)").arg(path_));
+        else if (z_.avail_in == inputBefore && z_.avail_out == outputBefore)
+            throwDamaged(
+                QStringLiteral("içindeki '%1' açılamıyor (sıkıştırılmış veri eksik)").arg(path_));
     }
 
-    Opened zip_;
-    GPtr<GsfInput> entry_;
+    // The bytes of the piece go into the CRC; after the last, the entry must end there and its
+    // CRC be the one stored.
+    void account(QByteArrayView piece) {
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+        remaining_ -= piece.size();
+        if (remaining_ > 0 || checked_)
+            return;
+        checked_ = true;
+        if (!stored_ && !ended_) {
+            char extra = 0;
+            z_.next_out = reinterpret_cast<Bytef*>(&extra);
+            z_.avail_out = 1;
+            while (z_.avail_out > 0 && !ended_)
+                inflateSome();
+            if (z_.avail_out == 0)
+                throwDamaged(QStringLiteral("içindeki '%1' bildirilen boyutundan uzun").arg(path_));
+        }
+        if (crc_ != expectedCrc_)
+            throwDamaged(
+                QStringLiteral("içindeki '%1' bozulmuş (CRC-32 denetimi tutmuyor)").arg(path_));
+    }
+
+    QByteArrayView data_;
     QString path_;
+    quint32 expectedCrc_;
     qint64 remaining_;
+    bool stored_;
+    qsizetype used_ = 0; // of data_
+    z_stream z_{};
+    bool ended_ = false;
+    bool checked_ = false; // the end and the CRC
+    uLong crc_ = crc32_z(0, nullptr, 0);
+    std::vector<char> buffer_;
 };
 
 // An entry inflated on a thread of its own, a few pieces ahead of the reader.
@@ -90,7 +156,11 @@ public:
             piece.resize(size_t(PieceSize));
         for (int i = 0; i < PiecesAhead; ++i)
             free_.push_back(i);
-        worker_ = std::thread([this] { inflate(); });
+        try {
+            worker_ = std::thread([this] { inflate(); });
+        } catch (const std::system_error&) {
+            // no thread to be had (no memory for its stack): the reader inflates
+        }
     }
 
     ~ThreadedSource() override {
@@ -99,10 +169,14 @@ public:
             stopping_ = true;
         }
         changed_.notify_all();
-        worker_.join();
+        if (worker_.joinable())
+            worker_.join();
     }
 
     QByteArrayView next() override {
+        checkReadStop();
+        if (!worker_.joinable())
+            return entry_->next();
         std::unique_lock lock(mutex_);
         if (handedOut_ >= 0) {
             free_.push_back(handedOut_);
@@ -165,56 +239,48 @@ private:
 
 } // namespace
 
-ZipArchive::ZipArchive(QByteArrayView bytes) : bytes_(bytes) {
-    const QuietGsf quiet;
-    Opened zip = openZip(bytes);
-    input_ = std::move(zip.input);
-    root_ = std::move(zip.root);
-    index(root_.get(), {}, {});
+ZipArchive::ZipArchive(QByteArrayView bytes, qint64 fileSize)
+    : bytes_(bytes), fileSize_(fileSize < 0 ? bytes.size() : fileSize),
+      entries_(readZipDirectory(bytes)) {
+    byPath_.reserve(qsizetype(entries_.size()));
+    for (qsizetype i = qsizetype(entries_.size()) - 1; i >= 0; --i)
+        byPath_.insert(key(entries_[size_t(i)].name), i); // the first of a name counts
 }
 
 ZipArchive::~ZipArchive() = default;
 
-void ZipArchive::index(GsfInfile* folder, const QString& prefix, const QStringList& names) {
-    const int count = gsf_infile_num_children(folder);
-    for (int i = 0; i < count; ++i) {
-        if (stored_.size() > MaxEntries)
-            throwDamaged(QStringLiteral("ZIP arşivinde %1'den fazla dosya var").arg(MaxEntries));
-        const QString name = QString::fromUtf8(gsf_infile_name_by_index(folder, i));
-        const QString path = prefix + QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const GPtr<GsfInput> child(gsf_infile_child_by_index(folder, i));
-        if (child && GSF_IS_INFILE(child.get()) &&
-            gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)
-            index(GSF_INFILE(child.get()), path + QLatin1Char('/'), names + QStringList{name});
-        else
-            stored_.insert(path.toLower(), names + QStringList{name});
-    }
+QString ZipArchive::key(const QString& path) {
+    QString lower = path.toLower();
+    lower.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return lower.startsWith(QLatin1Char('/')) ? lower.mid(1) : lower;
 }
 
 std::unique_ptr<ByteSource> ZipArchive::open(const QString& path, Inflate inflate) const {
-    const QStringList stored = stored_.value(path.toLower());
-    if (stored.isEmpty())
+    const auto found = byPath_.constFind(key(path));
+    if (found == byPath_.cend())
         throwDamaged(QStringLiteral("içinde '%1' yok").arg(path));
-    const QuietGsf quiet;
-    Opened zip = openZip(bytes_); // of its own, so that entries can be read on two threads
-    std::vector<QByteArray> names;
-    for (const QString& name : stored)
-        names.push_back(name.toUtf8());
-    std::vector<const char*> pointers;
-    for (const QByteArray& name : names)
-        pointers.push_back(name.constData());
-    pointers.push_back(nullptr);
-    GPtr<GsfInput> entry(gsf_infile_child_by_aname(zip.root.get(), pointers.data()));
-    if (!entry)
-        throwDamaged(QStringLiteral("içindeki '%1' açılamıyor").arg(path));
-    const qint64 size = gsf_input_size(entry.get());
-    if (size > MaxEntrySize || size > InflationSlack + InflationFactor * bytes_.size())
-        throw sheet::FileRefusal{
-            QStringLiteral("okunamadı: içindeki '%1' %2 MB'lık dosyadan %3 MB'a "
-                           "açılıyor; bir ZIP bombası olabilir")
-                .arg(path, megabytes(bytes_.size()), megabytes(size))};
-    auto source = std::make_unique<EntrySource>(std::move(zip), std::move(entry), path);
-    if (inflate == Inflate::AheadOnThread && size > PieceSize)
+    const ZipEntry& entry = entries_[size_t(*found)];
+    if (entry.encrypted())
+        sheet::throwFailure(
+            sheet::ReadFailure::Reason::Encrypted,
+            QStringLiteral("içindeki '%1' ZIP parolasıyla şifrelenmiş; bu şifreleme "
+                           "açılamıyor")
+                .arg(path));
+    if (entry.dataAt < 0)
+        throwDamaged(QStringLiteral("içindeki '%1' açılamıyor (yerel başlığı yok)").arg(path));
+    if (entry.method != Stored && entry.method != Deflated)
+        throwDamaged(QStringLiteral("içindeki '%1' okunamayan bir yöntemle sıkıştırılmış (%2)")
+                         .arg(path)
+                         .arg(entry.method));
+    if (entry.method == Stored && entry.size != entry.compressedSize)
+        throwDamaged(QStringLiteral("içindeki '%1' bildirilen boyutunda değil").arg(path));
+    if (entry.size > MaxEntrySize || entry.size > InflationSlack + InflationFactor * bytes_.size())
+        throw FileRefusal{QStringLiteral("okunamadı: içindeki '%1' %2'lık dosyadan %3'a "
+                                         "açılıyor; bir ZIP bombası olabilir")
+                              .arg(path, sheet::sizeText(fileSize_), sheet::sizeText(entry.size))};
+    auto source = std::make_unique<EntrySource>(
+        bytes_.sliced(qsizetype(entry.dataAt), qsizetype(entry.compressedSize)), entry);
+    if (inflate == Inflate::AheadOnThread && entry.size > PieceSize)
         return std::make_unique<ThreadedSource>(std::move(source));
     return source;
 }

@@ -4,6 +4,7 @@
 #include "Primitives.h"
 #include "container/GsfSupport.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -50,8 +51,11 @@ QByteArray readStream(GsfInfile* root, const char* name, qsizetype fileSize) {
 // H(salt + password), then spinCount rounds of H(round + hash).
 QByteArray passwordHash(const EncryptionInfo& info, const QString& password) {
     QByteArray hash = digest(info.hash, info.salt, passwordBytes(password));
-    for (quint32 round = 0; round < info.spinCount; ++round)
+    for (quint32 round = 0; round < info.spinCount; ++round) {
+        if (round % (1 << 16) == 0)
+            sheet::checkReadStop();
         hash = digest(info.hash, littleEndian32(round), hash);
+    }
     return hash;
 }
 
@@ -123,6 +127,8 @@ QByteArray decryptAgile(const EncryptionInfo& info, const QByteArray& key,
     for (quint32 segment = 0; package.size() < size; ++segment) {
         const qsizetype at = qsizetype(segment) * SegmentSize;
         const qsizetype length = std::min(SegmentSize, (data.size() - at) / 16 * 16);
+        if (segment % 256 == 0)
+            sheet::checkReadStop();
         if (length <= 0)
             sheet::throwDamaged(QStringLiteral("şifreli paket eksik"));
         const QByteArray iv = fitted(digest(info.dataHash, info.dataSalt, littleEndian32(segment)),

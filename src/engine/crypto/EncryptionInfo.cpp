@@ -77,17 +77,26 @@ void checkCipher(const xml::Attributes& a) {
         unsupported(QStringLiteral("AES dışında bir şifreyle şifrelenmiş paket"));
 }
 
-// The XML descriptor of agile encryption: the package's key data and the password's key.
+constexpr std::string_view EncryptionNamespace =
+    "http://schemas.microsoft.com/office/2006/encryption";
+constexpr std::string_view PasswordKeyNamespace =
+    "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
+
+// The XML descriptor of agile encryption: the package's key data and the password's key (a
+// certificate's key is of another namespace).
 class AgileDescriptor : public xml::Handler {
 public:
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "keyData") {
+    bool readsNamespace(std::string_view uri) const override {
+        return uri == EncryptionNamespace || uri == PasswordKeyNamespace;
+    }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.is(EncryptionNamespace, "keyData")) {
             checkCipher(a);
             info.dataHash = hashOf(a.value("hashAlgorithm"));
             info.dataKeyBytes = number(a.value("keyBits")) / 8;
             info.dataBlockSize = number(a.value("blockSize"));
             info.dataSalt = base64(a.value("saltValue"));
-        } else if (name == "encryptedKey" && a.has("spinCount")) {
+        } else if (name.is(PasswordKeyNamespace, "encryptedKey")) {
             checkCipher(a);
             passwordKey = true;
             info.hash = hashOf(a.value("hashAlgorithm"));
@@ -100,7 +109,7 @@ public:
             info.encryptedKeyValue = base64(a.value("encryptedKeyValue"));
         }
     }
-    void endElement(std::string_view) override {}
+    void endElement(const xml::Name&) override {}
     void characters(std::string_view) override {}
 
     EncryptionInfo info;

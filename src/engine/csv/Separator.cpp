@@ -24,9 +24,9 @@ Sample sample(Text text, char16_t separator) {
     RecordScanner<Text> scanner(text, separator);
     std::vector<FieldSpan> fields;
     while (s.fields.size() < SampleRecords && scanner.next(fields)) {
-        if (fields.size() == 1 && fields.front().begin == fields.front().end)
+        if (scanner.fieldCount() == 1 && fields.front().begin == fields.front().end)
             continue;
-        s.fields.push_back(qsizetype(fields.size()));
+        s.fields.push_back(scanner.fieldCount());
         s.lines.push_back(scanner.recordLine());
     }
     return s;

@@ -1,5 +1,7 @@
 #include "TextEncoding.h"
 
+#include "sheet/ReadStop.h"
+
 #include <array>
 
 namespace garvina::csv {
@@ -68,7 +70,8 @@ struct Utf8Census {
 
 Utf8Census utf8Census(QByteArrayView text) {
     Utf8Census census;
-    for (qsizetype i = 0; i < text.size();) {
+    sheet::ReadStopCounter stop;
+    for (qsizetype i = 0; i < text.size(); stop.step()) {
         if (uchar(text[i]) < 0x80) {
             ++i;
         } else if (const int length = utf8SequenceAt(text, i)) {
@@ -99,7 +102,8 @@ TextEncoding detectEncoding(QByteArrayView bytes) {
 
 std::optional<Fault> firstFault(QByteArrayView text, Encoding encoding) {
     const bool utf8 = encoding == Encoding::Utf8;
-    for (qsizetype i = 0; i < text.size();) {
+    sheet::ReadStopCounter stop;
+    for (qsizetype i = 0; i < text.size(); stop.step()) {
         const uchar c = uchar(text[i]);
         if (c < 0x80) {
             if (isControlCharacter(c))
@@ -120,7 +124,8 @@ std::optional<Fault> firstFault(QByteArrayView text, Encoding encoding) {
 }
 
 std::optional<Fault> firstFault(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    sheet::ReadStopCounter stop;
+    for (qsizetype i = 0; i < text.size(); ++i, stop.step()) {
         const QChar c = text[i];
         if (isControlCharacter(c.unicode()))
             return Fault{Fault::Binary, i, c.unicode()};

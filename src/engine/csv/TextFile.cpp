@@ -7,6 +7,7 @@
 #include "sheet/CellSink.h"
 #include "sheet/FileKind.h"
 #include "sheet/FileRefusal.h"
+#include "sheet/ReadStop.h"
 
 #include <QtEndian>
 
@@ -19,6 +20,9 @@ namespace {
 using sheet::CellSink;
 
 constexpr qsizetype MaxCellCharacters = 32767;
+// A field of more bytes than this cannot fit a cell, whatever its encoding (three bytes a
+// character at most) and quotes: it is refused before it is decoded.
+constexpr qsizetype MaxFieldUnits = 3 * MaxCellCharacters + 2;
 constexpr char16_t EndOfFile = 0x1A; // what old DOS programs put at the end of a text
 
 QString number(qint64 n) { return QLocale(QLocale::Turkish).toString(n); }
@@ -53,7 +57,8 @@ QString utf16Text(QByteArrayView bytes, Encoding encoding) {
     QString text(units + bytes.size() % 2, Qt::Uninitialized);
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < units; ++i)
+    sheet::ReadStopCounter stop;
+    for (qsizetype i = 0; i < units; ++i, stop.step())
         out[i] = encoding == Encoding::Utf16LE ? qFromLittleEndian<quint16>(data + 2 * i)
                                                : qFromBigEndian<quint16>(data + 2 * i);
     if (bytes.size() % 2)
@@ -63,7 +68,8 @@ QString utf16Text(QByteArrayView bytes, Encoding encoding) {
 
 template <class Text>
 Text withoutEndOfFile(Text text) {
-    while (!text.isEmpty() && unitAt(text, text.size() - 1) == EndOfFile)
+    sheet::ReadStopCounter stop;
+    for (; !text.isEmpty() && unitAt(text, text.size() - 1) == EndOfFile; stop.step())
         text.chop(1);
     return text;
 }
@@ -99,6 +105,12 @@ QString unquoted(const QString& raw) {
     }
     text += QStringView(raw).sliced(std::min(i, raw.size()));
     return text;
+}
+
+[[noreturn]] void refuseLongField(qint64 line) {
+    refuse(QStringLiteral("okunamadı: %1. satırındaki bir alan %2 karakterden uzun; bir hücre en "
+                          "çok %2 karakter tutar")
+               .arg(number(line), number(MaxCellCharacters)));
 }
 
 void addField(CellSink& sink, int row, int column, const QString& text,
@@ -138,13 +150,13 @@ void readRecords(Text text, Encoding encoding, const RegionalForms& forms, CellS
             const FieldSpan field = fields[size_t(column)];
             if (field.begin == field.end)
                 continue;
+            if (field.end - field.begin > MaxFieldUnits)
+                refuseLongField(line);
             QString value = fieldText(records, field, encoding);
             if (field.quoted)
                 value = unquoted(value);
             if (value.size() > MaxCellCharacters)
-                refuse(QStringLiteral("okunamadı: %1. satırındaki bir alan %2 karakterden uzun; "
-                                      "bir hücre en çok %2 karakter tutar")
-                           .arg(number(line), number(MaxCellCharacters)));
+                refuseLongField(line);
             addField(sink, row, column + 1, value, forms);
         }
     }

@@ -62,30 +62,35 @@ PipelineConnection::PipelineConnection(Database& database, PGconn* connection)
 PipelineConnection::~PipelineConnection() { leave(); }
 
 void PipelineConnection::sendPlain(const char* sql, const Expected& expected) {
+    enterPipeline();
     if (PQsendQueryParams(connection_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
         sendFailed();
     expected_.push_back(expected);
     flushRequested_ = false;
 }
 
-const std::string& PipelineConnection::prepared(const StatementKey& key,
-                                                const QByteArray& positionalText,
-                                                const Expected& preparation) {
+const std::string* PipelineConnection::preparedName(const StatementKey& key) const {
     const auto known = prepared_.find(key);
-    if (known != prepared_.end())
-        return known->second;
+    return known == prepared_.end() ? nullptr : &known->second;
+}
+
+const std::string& PipelineConnection::prepare(const StatementKey& key,
+                                               const QByteArray& positionalText,
+                                               const Expected& preparation) {
+    enterPipeline();
     const std::string name = prefix_ + std::to_string(++statements_);
     if (PQsendPrepare(connection_, name.c_str(), numbered(positionalText).constData(), 0,
                       nullptr) != 1)
         sendFailed();
     expected_.push_back(preparation);
     flushRequested_ = false;
-    return prepared_.emplace(key, name).first->second;
+    return prepared_.insert_or_assign(key, name).first->second;
 }
 
 void PipelineConnection::sendPrepared(const std::string& name,
                                       const std::vector<const char*>& values,
                                       const Expected& expected) {
+    enterPipeline();
     if (PQsendQueryPrepared(connection_, name.c_str(), int(values.size()), values.data(), nullptr,
                             nullptr, 0) != 1)
         sendFailed();
@@ -94,6 +99,7 @@ void PipelineConnection::sendPrepared(const std::string& name,
 }
 
 void PipelineConnection::sendSync() {
+    enterPipeline();
     if (PQpipelineSync(connection_) != 1)
         sendFailed();
     expected_.push_back({Command::Sync});
@@ -118,14 +124,70 @@ void PipelineConnection::forgetSkippedPreparations() {
     }
 }
 
-// A server that gives no sign of life for the limit is cut off.
-void PipelineConnection::waitUntil(const std::function<bool()>& done, PipelineAnswers& answers) {
+void PipelineConnection::dropAwaited() {
+    expected_.clear();
+    copyAwaited_.reset();
+    copyRefused_.reset();
+    release_ = nullptr;
+}
+
+void PipelineConnection::sendCopy(const QByteArray& copy, const std::string& data,
+                                  const Expected& expected, const char* savepoint,
+                                  const char* release) {
+    waitUntil([&] { return !answersAwaited() && !release_; });
+    if (PQexitPipelineMode(connection_) != 1)
+        throw protocolError();
+    const auto starts = Clock::now();
+    if (PQsendQuery(connection_, (QByteArray(savepoint) + "; " + copy).constData()) != 1)
+        sendFailed();
+    copyAwaited_ = expected;
+    copyRelease_ = release;
+    // the savepoint's answer, then the server's readiness for the rows
+    while (Result result = awaitResult(starts)) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_COPY_IN) {
+            putCopy(data, starts);
+            return;
+        }
+        if (status != PGRES_COMMAND_OK && !copyRefused_)
+            copyRefused_ = std::move(result);
+    }
+}
+
+void PipelineConnection::enterPipeline() {
+    if (copyAwaited_) {
+        const Expected expected = *copyAwaited_;
+        Result answer = std::move(copyRefused_);
+        const auto starts = Clock::now();
+        while (Result result = awaitResult(starts))
+            if (!answer || PQresultStatus(answer.get()) == PGRES_COMMAND_OK)
+                answer = std::move(result);
+        copyAwaited_.reset();
+        if (PQenterPipelineMode(connection_) != 1)
+            throw errorOfConnection();
+        if (!answer)
+            throw protocolError();
+        if (PQresultStatus(answer.get()) == PGRES_COMMAND_OK)
+            release_ = copyRelease_;
+        answers_->answered(expected, answer.get());
+    }
+    if (release_) {
+        const char* release = release_;
+        release_ = nullptr;
+        if (PQsendQueryParams(connection_, release, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            sendFailed();
+        expected_.push_back({Command::Control});
+        flushRequested_ = false;
+    }
+}
+
+void PipelineConnection::waitUntil(const std::function<bool()>& done) {
     const auto waitStarts = Clock::now();
     for (;;) {
-        readAvailable(answers);
+        readAvailable();
         if (done())
             return;
-        if (!flushRequested_ && !expected_.empty()) {
+        if (!flushRequested_ && !expected_.empty() && !copyAwaited_) {
             if (PQsendFlushRequest(connection_) != 1)
                 sendFailed();
             flushRequested_ = true;
@@ -133,44 +195,76 @@ void PipelineConnection::waitUntil(const std::function<bool()>& done, PipelineAn
         const int unsent = PQflush(connection_);
         if (unsent < 0)
             sendFailed();
-        const auto left = std::max(lastSign_, waitStarts) + silentLimit_ - Clock::now();
-        if (left <= Clock::duration::zero()) {
-            ::shutdown(PQsocket(connection_), SHUT_RDWR);
-            throw silentServerError(database_);
-        }
-        pollfd socket{PQsocket(connection_), short(POLLIN | (unsent ? POLLOUT : 0)), 0};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        const int ready = ::poll(&socket, 1, int(std::min<qint64>(ms + 1, 1000)));
-        if (ready > 0)
-            lastSign_ = Clock::now();
+        awaitSocket(unsent ? POLLIN | POLLOUT : POLLIN, waitStarts);
     }
 }
 
-void PipelineConnection::readAvailable(PipelineAnswers& answers) {
+// A server that gives no sign of life for the limit is cut off. Returns now and then, for a
+// caller to see a request from another thread.
+void PipelineConnection::awaitSocket(short events, Clock::time_point waitStarts) {
+    const auto left = std::max(lastSign_, waitStarts) + silentLimit_ - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        ::shutdown(PQsocket(connection_), SHUT_RDWR);
+        throw silentServerError(database_);
+    }
+    pollfd socket{PQsocket(connection_), events, 0};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    if (::poll(&socket, 1, int(std::min<qint64>(ms + 1, 100))) > 0)
+        lastSign_ = Clock::now();
+}
+
+void PipelineConnection::readAvailable() {
     if (PQconsumeInput(connection_) != 1)
         throw errorOfConnection();
+    if (copyAwaited_ && PQisBusy(connection_))
+        return;
+    enterPipeline();
     // Each command of ours has one answer; the empty results between them only mark where
     // one ends, and two in a row mean that nothing more has arrived.
     int ends = 0;
     while (!PQisBusy(connection_) && ends < 2) {
-        PGresult* result = PQgetResult(connection_);
+        Result result(PQgetResult(connection_), PQclear);
         if (!result) {
             ++ends;
             continue;
         }
         ends = 0;
         lastSign_ = Clock::now();
-        const std::unique_ptr<PGresult, void (*)(PGresult*)> owned(result, PQclear);
-        const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        const bool sync = PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC;
         if (expected_.empty() || sync != (expected_.front().command == Command::Sync))
             throw protocolError();
         const Expected expected = expected_.front();
         expected_.pop_front();
         if (!sync)
-            answers.answered(expected, result);
+            answers_->answered(expected, result.get());
     }
     if (PQstatus(connection_) != CONNECTION_OK)
         throw errorOfConnection();
+}
+
+PipelineConnection::Result PipelineConnection::awaitResult(Clock::time_point starts) {
+    for (;;) {
+        if (PQconsumeInput(connection_) != 1)
+            throw errorOfConnection();
+        if (!PQisBusy(connection_)) {
+            lastSign_ = Clock::now();
+            return Result(PQgetResult(connection_), PQclear);
+        }
+        const int unsent = PQflush(connection_);
+        if (unsent < 0)
+            sendFailed();
+        awaitSocket(unsent ? POLLIN | POLLOUT : POLLIN, starts);
+    }
+}
+
+void PipelineConnection::putCopy(const std::string& data, Clock::time_point starts) {
+    int put = 0;
+    while ((put = PQputCopyData(connection_, data.data(), int(data.size()))) == 0)
+        awaitSocket(POLLOUT, starts);
+    while (put > 0 && (put = PQputCopyEnd(connection_, nullptr)) == 0)
+        awaitSocket(POLLOUT, starts);
+    if (put < 0)
+        sendFailed();
 }
 
 DatabaseError PipelineConnection::errorOf(const PGresult* result) const {
@@ -212,6 +306,8 @@ void PipelineConnection::leave() noexcept {
     if (left_)
         return;
     left_ = true;
+    if (PQstatus(connection_) == CONNECTION_OK)
+        PQputCopyEnd(connection_, "iptal"); // a COPY cut short, where one is under way
     if (PQstatus(connection_) == CONNECTION_OK) {
         // whatever is left unanswered is read and dropped, within a short wait
         PQpipelineSync(connection_);

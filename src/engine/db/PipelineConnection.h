@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,9 @@ enum class Command {
     Savepoint,
     Prepare,
     Statement,
+    Copy,
     Release,
-    RollbackTo,
+    Control, // transaction control within a batch: its answer matters only as a refusal
     Commit,
     Rollback,
     Sync
@@ -46,7 +48,7 @@ using StatementKey = std::pair<const void*, int>;
 // What the next answer belongs to.
 struct Expected {
     Command command;
-    quint64 unit = 0;           // Savepoint, Prepare, Statement, Release
+    quint64 unit = 0;           // Savepoint, Prepare, Statement, Copy, Release
     size_t execution = 0;       // Prepare, Statement
     StatementKey prepared = {}; // Prepare
 };
@@ -70,12 +72,17 @@ public:
     PipelineConnection(const PipelineConnection&) = delete;
     PipelineConnection& operator=(const PipelineConnection&) = delete;
 
+    // Where the answers go, before the first command.
+    void setAnswers(PipelineAnswers& answers) { answers_ = &answers; }
+
     // A statement without parameters.
     void sendPlain(const char* sql, const Expected& expected);
-    // The name `key` is prepared under: prepared now, with the answer expected as
-    // `preparation`, where it is not yet. `positionalText` has a "?" for each parameter.
-    const std::string& prepared(const StatementKey& key, const QByteArray& positionalText,
-                                const Expected& preparation);
+    // The name `key` is prepared under; nullptr where it is not prepared.
+    const std::string* preparedName(const StatementKey& key) const;
+    // Prepares `key`'s statement, its answer expected as `preparation`; returns its name.
+    // `positionalText` has a "?" for each parameter.
+    const std::string& prepare(const StatementKey& key, const QByteArray& positionalText,
+                               const Expected& preparation);
     // A prepared statement with its values in text form, nullptr for NULL.
     void sendPrepared(const std::string& name, const std::vector<const char*>& values,
                       const Expected& expected);
@@ -89,14 +96,22 @@ public:
     void forgetSkippedPreparations();
     // A preparation the server refused.
     void forgetPrepared(const StatementKey& key) { prepared_.erase(key); }
-    bool answersAwaited() const { return !expected_.empty(); }
+    bool answersAwaited() const { return !expected_.empty() || copyAwaited_; }
     // Forgets every answer to come, as after a fault.
-    void dropAwaited() { expected_.clear(); }
+    void dropAwaited();
+
+    // `copy` (a COPY … FROM STDIN) with `data`, inside the savepoint `savepoint` opens. A COPY
+    // runs outside the pipeline: every answer before it is waited for, and its own is handed
+    // over (as `expected`) once the pipeline is wanted again, so that the next rows can be
+    // made ready while the server takes these. Where the server took them, `release` is sent
+    // before the next command; where it refused them, undoing the savepoint is the caller's.
+    void sendCopy(const QByteArray& copy, const std::string& data, const Expected& expected,
+                  const char* savepoint, const char* release);
 
     // Reads answers as they come, handing them over, until done() holds.
-    void waitUntil(const std::function<bool()>& done, PipelineAnswers& answers);
+    void waitUntil(const std::function<bool()>& done);
     // Every answer that has arrived, without waiting.
-    void readAvailable(PipelineAnswers& answers);
+    void readAvailable();
 
     // The server's refusal, in the words the Qt driver gives.
     DatabaseError errorOf(const PGresult* result) const;
@@ -110,11 +125,19 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
     [[noreturn]] void sendFailed() const;
+    // Before a command of the pipeline: the COPY's answer, and its savepoint released.
+    void enterPipeline();
+    void awaitSocket(short events, Clock::time_point waitStarts);
+    // The next result outside the pipeline; nullptr once the command's results are all in.
+    Result awaitResult(Clock::time_point starts);
+    void putCopy(const std::string& data, Clock::time_point starts);
 
     Database& database_;
     PGconn* const connection_;
+    PipelineAnswers* answers_ = nullptr;
     const std::chrono::milliseconds silentLimit_;
     Clock::time_point lastSign_ = Clock::now(); // the server's last answer, or bytes from it
     std::string prefix_;
@@ -122,6 +145,10 @@ private:
     std::map<StatementKey, std::string> prepared_;
     std::deque<Expected> expected_; // the answers to come, in order
     bool flushRequested_ = false;
+    std::optional<Expected> copyAwaited_;  // a COPY sent whose answer is not yet read
+    Result copyRefused_{nullptr, nullptr}; // its refusal, where it came before the data went
+    const char* copyRelease_ = nullptr;    // what releases its savepoint
+    const char* release_ = nullptr;        // to be sent before the next command
     bool left_ = false;
 };
 

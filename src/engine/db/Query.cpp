@@ -101,14 +101,9 @@ void Query::setNull(const QString& name) { set(name, QVariant()); }
 
 QVariant Query::param(const QString& name) const { return slot(name); }
 
-std::vector<QVariant> Query::boundValues() const {
-    std::vector<QVariant> values;
-    values.reserve(size_t(positions_.size()));
-    for (const QString& name : positions_) {
-        const QVariant& value = params_.at(name);
-        values.push_back(value.isValid() ? bindable(value) : QVariant());
-    }
-    return values;
+QVariant Query::boundValue(int position) const {
+    const QVariant& value = *slotAt_[size_t(position)];
+    return value.isValid() ? bindable(value) : QVariant();
 }
 
 std::vector<int> Query::positionsOf(const QString& name) const {

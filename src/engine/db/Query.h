@@ -44,7 +44,8 @@ public:
     // The statement with a "?" for each placeholder, and what each "?" is bound to now (a null
     // QVariant for NULL), as every engine is given it.
     const QString& positionalText() const { return positionalText_; }
-    std::vector<QVariant> boundValues() const;
+    int positionCount() const { return int(slotAt_.size()); }
+    QVariant boundValue(int position) const;
     // The positions of a parameter's placeholders, by name regardless of case.
     std::vector<int> positionsOf(const QString& name) const;
 

@@ -10,9 +10,9 @@ namespace {
 // Each statement runs and is answered before the next; every row settles as it ends.
 class OneByOneWriter final : public RowWriter {
 public:
-    OneByOneWriter(Database& database, CommitPolicy policy, RowShape shape,
-                   RowSettlement& settlement, const std::optional<RowCounter>& counter)
-        : units_(database, policy, shape), settlement_(settlement), counter_(counter) {}
+    OneByOneWriter(Database& database, CommitPolicy policy, const RowPlan& plan,
+                   RowSettlement& settlement)
+        : units_(database, policy, plan.shape), settlement_(settlement), counter_(plan.counter) {}
 
     void beginRow(int number) override {
         number_ = number;
@@ -49,6 +49,10 @@ public:
     }
 
     void finish() override { units_.finish(); }
+    int stop(int nextRow) override {
+        units_.finish();
+        return nextRow;
+    }
     int abandon() noexcept override { return units_.abandon(); }
     bool settlesLater() const override { return false; }
     int firstUncommitted() const override { return number_; }
@@ -80,12 +84,13 @@ private:
 } // namespace
 
 std::unique_ptr<RowWriter> RowWriter::create(Database& database, CommitPolicy policy,
-                                             RowShape shape, RowSettlement& settlement,
-                                             const std::optional<RowCounter>& counter) {
+                                             const RowPlan& plan, RowSettlement& settlement,
+                                             const std::atomic_bool* stopRequested) {
     if (database.engine() == Engine::Postgres && policy != CommitPolicy::EveryRow)
-        if (auto pipelined = detail::pipelineWriter(database, policy, settlement, counter))
+        if (auto pipelined =
+                detail::pipelineWriter(database, policy, plan, settlement, stopRequested))
             return pipelined;
-    return detail::oneByOneWriter(database, policy, shape, settlement, counter);
+    return detail::oneByOneWriter(database, policy, plan, settlement);
 }
 
 CommitPolicy RowWriter::policyFor(const Database& database) {
@@ -95,10 +100,9 @@ CommitPolicy RowWriter::policyFor(const Database& database) {
 
 namespace detail {
 
-std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy policy, RowShape shape,
-                                          RowSettlement& settlement,
-                                          const std::optional<RowCounter>& counter) {
-    return std::make_unique<OneByOneWriter>(database, policy, shape, settlement, counter);
+std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy policy,
+                                          const RowPlan& plan, RowSettlement& settlement) {
+    return std::make_unique<OneByOneWriter>(database, policy, plan, settlement);
 }
 
 } // namespace detail

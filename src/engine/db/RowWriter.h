@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,15 @@ struct RowCounter {
     QString missingText;
 };
 
+// What each row of a run writes.
+struct RowPlan {
+    RowShape shape = RowShape::OneStatement;
+    std::optional<RowCounter> counter = {};
+    // The one statement of each row, where the shape is OneStatement and it is known: the rows
+    // of a plain INSERT may then go to the database many in one statement.
+    Query* statement = nullptr;
+};
+
 // What a run writes, row by row and one unit after the other, with the guarantees of RowUnits:
 // a unit's statements take effect together or not at all, a refused unit never takes another
 // with it, a commit falls only between rows, and a fault of the database throws RunFault.
@@ -56,9 +66,11 @@ public:
     // The writer of the database's engine: PostgreSQL takes rows through libpq's pipeline,
     // the others one statement after the other. (A writer on ODBC parameter arrays would
     // gather the values of one-statement units and settle each row from the array's status.)
+    // Where stopRequested is set, a writer that waits for answers stops waiting for room to
+    // send more.
     static std::unique_ptr<RowWriter> create(Database& database, CommitPolicy policy,
-                                             RowShape shape, RowSettlement& settlement,
-                                             const std::optional<RowCounter>& counter = {});
+                                             const RowPlan& plan, RowSettlement& settlement,
+                                             const std::atomic_bool* stopRequested = nullptr);
     // The policy of a real run on the database's engine.
     static CommitPolicy policyFor(const Database& database);
 
@@ -72,6 +84,10 @@ public:
     virtual void endRow() = 0;
     // Settles every row and commits; a rehearsal rolls back.
     virtual void finish() = 0;
+    // Ends the run at the user's request before row nextRow: rows handed over but not yet
+    // sent to the database are dropped, every row sent is settled and committed as by
+    // finish(). Returns the first row that is not in the database.
+    virtual int stop(int nextRow) = 0;
     // Ends the run after an error no unit raised, as RowUnits::abandon(); rows the database
     // has decided on are settled first. Returns the first row that is not in the database.
     virtual int abandon() noexcept = 0;
@@ -90,13 +106,12 @@ public:
 
 namespace detail {
 // The writer that runs each statement and waits for its answer, on RowUnits.
-std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy policy, RowShape shape,
-                                          RowSettlement& settlement,
-                                          const std::optional<RowCounter>& counter);
+std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy policy,
+                                          const RowPlan& plan, RowSettlement& settlement);
 // The PostgreSQL writer on libpq's pipeline; nullptr where the connection cannot take one.
 std::unique_ptr<RowWriter> pipelineWriter(Database& database, CommitPolicy policy,
-                                          RowSettlement& settlement,
-                                          const std::optional<RowCounter>& counter);
+                                          const RowPlan& plan, RowSettlement& settlement,
+                                          const std::atomic_bool* stopRequested);
 } // namespace detail
 
 } // namespace garvina

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Namespaces.h"
 #include "OdsStyles.h"
 #include "sheet/CellSink.h"
+#include "sheet/CellTextBuffer.h"
 #include "xml/XmlStream.h"
 
 #include <QStringList>
@@ -20,23 +22,27 @@ public:
 
     const QStringList& tableNames() const { return names_; }
 
-    void startElement(std::string_view name, const xml::Attributes& a) override;
-    void endElement(std::string_view name) override;
+    bool readsNamespace(std::string_view uri) const override { return isSpreadsheetNamespace(uri); }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override;
+    void endElement(const xml::Name& name) override;
     void characters(std::string_view text) override;
 
 private:
-    enum class Kind { None, Number, Date, Boolean, Text, Error };
+    // Date: a number shown as a date or time; DayDate: a date written as a date.
+    enum class Kind { None, Number, Date, DayDate, Boolean, Text, Error, NoResult };
     struct Cell {
         qint64 column;
         qint64 repeat;
-        Kind kind;
-        double number;
-        QString text;
+        Kind kind = Kind::None;
+        double number = 0;
+        quint32 keptText = 0; // of a text, kept once for all its repeats
+        QDate date = {};
+        QTime time = {};
     };
 
     bool readingRows() const { return tableDepth_ == 1 && tables_ == 1; }
     void startCell(const xml::Attributes& a);
-    void startInCell(std::string_view name, const xml::Attributes& a);
+    void startInCell(const xml::Name& name, const xml::Attributes& a);
     void endCell();
     void endRow();
     void appendText(std::string_view text);
@@ -66,11 +72,13 @@ private:
     std::string stringValue_;
     bool hasStringValue_ = false;
     bool error_ = false;
+    bool hasFormula_ = false;
+    bool typedByExtension_ = false; // it says its type in LibreOffice's own attribute
     bool wantsText_ = true;
     int paragraphs_ = 0;
     int paragraphDepth_ = 0; // 0: not in a paragraph
     int skipDepth_ = 0;      // 0: not in a part of the paragraph that is no cell text
-    std::string text_;
+    sheet::CellTextBuffer text_;
 };
 
 } // namespace garvina::ods

@@ -1,6 +1,7 @@
 #include "OdsFile.h"
 
 #include "ContentReader.h"
+#include "Namespaces.h"
 #include "sheet/ReadFailure.h"
 
 namespace garvina::ods {
@@ -16,11 +17,12 @@ const QString Manifest = QStringLiteral("META-INF/manifest.xml");
 // The media type the manifest gives the package itself (full-path "/").
 class ManifestReader : public xml::Handler {
 public:
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "file-entry" && a.value("full-path") == "/")
-            mediaType = a.value("media-type");
+    bool readsNamespace(std::string_view uri) const override { return uri == ManifestNamespace; }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local == "file-entry" && a.value("full-path", ManifestNamespace) == "/")
+            mediaType = a.value("media-type", ManifestNamespace);
     }
-    void endElement(std::string_view) override {}
+    void endElement(const xml::Name&) override {}
     void characters(std::string_view) override {}
     std::string mediaType;
 };
@@ -38,6 +40,18 @@ bool isSpreadsheet(const ZipArchive& zip) {
     return startsWithSpreadsheetType(QByteArrayView(manifest.mediaType));
 }
 
+// The first table of the document's content (content.xml, or a flat document whole).
+sheet::FirstSheet readContent(container::ByteSource& source, const QString& part, OdsStyles& styles,
+                              const sheet::ReadRequest& request) {
+    sheet::CellSink sink(request, false);
+    ContentReader content(sink, styles);
+    xml::parse(source, content, part);
+    if (content.tableNames().isEmpty())
+        sheet::throwFailure(sheet::ReadFailure::Reason::NoSheets);
+    const QStringList& names = content.tableNames();
+    return {sink.finish(names.first(), false), names};
+}
+
 sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest& request) {
     OdsStyles styles;
     const QString stylesPart = QStringLiteral("styles.xml");
@@ -46,18 +60,30 @@ sheet::FirstSheet readOdsFile(const ZipArchive& zip, const sheet::ReadRequest& r
         const auto source = zip.open(stylesPart);
         xml::parse(*source, reader, stylesPart);
     }
-    sheet::CellSink sink(request, false);
-    ContentReader content(sink, styles);
     const auto source = zip.open(Content, ZipArchive::Inflate::AheadOnThread);
-    xml::parse(*source, content, Content);
-    if (content.tableNames().isEmpty())
-        sheet::throwFailure(sheet::ReadFailure::Reason::NoSheets);
-    const QStringList& names = content.tableNames();
-    return {sink.finish(names.first(), false), names};
+    return readContent(*source, Content, styles, request);
+}
+
+// The root element of a flat document, with its namespaces and its media type, comes first;
+// LibreOffice writes some forty namespaces before the type.
+constexpr qsizetype FlatHeadSize = 16384;
+
+bool isFlatSpreadsheet(QByteArrayView file) {
+    const QByteArrayView head = file.first(std::min(file.size(), FlatHeadSize));
+    return head.contains(
+               QByteArrayView(OfficeNamespace.data(), qsizetype(OfficeNamespace.size()))) &&
+           head.contains("mimetype=\"" + SpreadsheetType);
+}
+
+sheet::FirstSheet readFlatOdsFile(QByteArrayView file, const sheet::ReadRequest& request) {
+    OdsStyles styles;
+    container::ViewSource source(file);
+    return readContent(source, QStringLiteral("office:document"), styles, request);
 }
 
 } // namespace
 
 const container::PackageFormat format{isSpreadsheet, readOdsFile};
+const sheet::Format flatFormat{isFlatSpreadsheet, readFlatOdsFile};
 
 } // namespace garvina::ods

@@ -1,48 +1,67 @@
 #include "OdsStyles.h"
 
+#include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
+
 namespace garvina::ods {
 
 namespace {
 
 constexpr int MaxInheritance = 16;
+// A spreadsheet has a style for each distinct look of its cells, some thousands at most; far
+// more is no spreadsheet's, and each would cost memory.
+constexpr int MaxStyles = 1 << 20;
 
-bool isDataStyle(std::string_view name) {
-    return name == "number-style" || name == "currency-style" || name == "percentage-style" ||
-           name == "text-style" || name == "boolean-style" || name == "date-style" ||
-           name == "time-style";
+bool isDataStyle(const xml::Name& name) {
+    const std::string_view n = name.local;
+    return name.uri == NumberNamespace &&
+           (n == "number-style" || n == "currency-style" || n == "percentage-style" ||
+            n == "text-style" || n == "boolean-style" || n == "date-style" || n == "time-style");
 }
 
 } // namespace
 
-void OdsStyles::element(std::string_view name, const xml::Attributes& a) {
+void OdsStyles::element(const xml::Name& name, const xml::Attributes& a) {
+    const bool style =
+        isDataStyle(name) || name.is(StyleNamespace, "map") || name.is(StyleNamespace, "style");
+    if (style && ++count_ > MaxStyles)
+        sheet::throwDamaged(
+            QStringLiteral("%1 milyondan fazla biçem (stil) tanımlıyor").arg(MaxStyles >> 20));
     if (isDataStyle(name)) {
-        dataStyle_ = a.value("name");
-        if (name == "date-style" || name == "time-style")
+        dataStyle_ = a.value("name", StyleNamespace);
+        if (name.local == "date-style" || name.local == "time-style")
             dateStyles_.insert(dataStyle_);
-    } else if (name == "map" && !dataStyle_.empty()) {
-        maps_.emplace(dataStyle_, a.value("apply-style-name"));
-    } else if (name == "style") {
+    } else if (name.is(StyleNamespace, "map") && !dataStyle_.empty()) {
+        maps_.emplace(dataStyle_, a.value("apply-style-name", StyleNamespace));
+    } else if (name.is(StyleNamespace, "style")) {
         dataStyle_.clear();
-        if (a.value("family") != "table-cell")
+        if (a.value("family", StyleNamespace) != "table-cell")
             return;
-        const std::string styleName(a.value("name"));
-        if (a.has("data-style-name"))
-            data_[styleName] = a.value("data-style-name");
-        if (a.has("parent-style-name"))
-            parent_[styleName] = a.value("parent-style-name");
+        const std::string styleName(a.value("name", StyleNamespace));
+        if (a.has("data-style-name", StyleNamespace))
+            data_[styleName] = a.value("data-style-name", StyleNamespace);
+        if (a.has("parent-style-name", StyleNamespace))
+            parent_[styleName] = a.value("parent-style-name", StyleNamespace);
     }
 }
 
+// Each data style's answer is kept once found, so that conditions applying styles whose
+// conditions apply others are followed once each, not once for every way to reach them.
 bool OdsStyles::dataShowsDate(const std::string& dataStyle, int depth) const {
     if (dateStyles_.count(dataStyle) > 0)
         return true;
+    if (const auto known = dataKnown_.find(dataStyle); known != dataKnown_.end())
+        return known->second;
     if (depth >= MaxInheritance)
         return false;
+    sheet::checkReadStop();
+    dataKnown_.emplace(dataStyle, false); // a style that applies itself shows no date by that
+    bool date = false;
     const auto [begin, end] = maps_.equal_range(dataStyle);
-    for (auto it = begin; it != end; ++it)
-        if (dataShowsDate(it->second, depth + 1))
-            return true;
-    return false;
+    for (auto it = begin; it != end && !date; ++it)
+        date = dataShowsDate(it->second, depth + 1);
+    dataKnown_[dataStyle] = date;
+    return date;
 }
 
 bool OdsStyles::resolve(const std::string& cellStyle, int depth) const {

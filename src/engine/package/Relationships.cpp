@@ -1,5 +1,6 @@
 #include "Relationships.h"
 
+#include "Namespaces.h"
 #include "xml/XmlStream.h"
 
 #include <QUrl>
@@ -22,13 +23,16 @@ class RelationshipsHandler : public xml::Handler {
 public:
     RelationshipsHandler(const QString& part, QList<Relationship>& out) : part_(part), out_(out) {}
 
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name != "Relationship" || a.value("TargetMode") == "External")
+    bool readsNamespace(std::string_view uri) const override {
+        return uri == PackageRelationshipsNamespace;
+    }
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local != "Relationship" || a.value("TargetMode") == "External")
             return;
         out_.append(Relationship{utf8(a.value("Id")), utf8(a.value("Type")),
                                  resolveTarget(part_, utf8(a.value("Target")))});
     }
-    void endElement(std::string_view) override {}
+    void endElement(const xml::Name&) override {}
     void characters(std::string_view) override {}
 
 private:

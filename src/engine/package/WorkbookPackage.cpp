@@ -3,6 +3,8 @@
 #include "Relationships.h"
 #include "sheet/ReadFailure.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace garvina::package {
@@ -39,15 +41,19 @@ QString workbookPath(const container::ZipArchive& zip) {
 FirstSheetParts firstSheetParts(const container::ZipArchive& zip, const QString& workbookPath,
                                 const WorkbookPart& workbook) {
     const QList<Relationship> relationships = readRelationships(zip, workbookPath);
+    // By id, so that a workbook of very many sheets costs no more than its list of them; the
+    // first of an id counts.
+    QHash<QString, const Relationship*> byId;
+    byId.reserve(relationships.size());
+    for (auto r = relationships.crbegin(); r != relationships.crend(); ++r)
+        byId.insert(r->id, &*r);
     FirstSheetParts parts;
     const Relationship* first = nullptr;
     for (const SheetEntry& sheet : workbook.sheets) {
         parts.sheetNames.append(sheet.name);
-        const auto part =
-            std::find_if(relationships.cbegin(), relationships.cend(),
-                         [&](const Relationship& r) { return r.id == sheet.relationshipId; });
-        if (!first && part != relationships.cend() && holdsCells(*part)) {
-            first = &*part;
+        const Relationship* part = byId.value(sheet.relationshipId);
+        if (!first && part && holdsCells(*part)) {
+            first = part;
             parts.name = sheet.name;
         }
     }

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "Error.h"
 #include "db/Query.h"
+#include "run/Notices.h"
 #include "run/Statements.h"
 #include "sheet/SheetRow.h"
 
@@ -12,10 +13,11 @@
 
 namespace garvina {
 
-DataRow::DataRow(Statements& statements, RowWriter& units, const Regional& regional, int columns)
-    : number_(0), statements_(statements), units_(units), regional_(regional),
-      read_(size_t(columns) + 1), numberOf_(size_t(columns) + 1), errorShown_(size_t(columns) + 1) {
-}
+DataRow::DataRow(Statements& statements, RowWriter& units, const Regional& regional, int columns,
+                 int keyColumn)
+    : number_(0), keyColumn_(keyColumn), statements_(statements), units_(units),
+      regional_(regional), read_(size_t(columns) + 1), numberOf_(size_t(columns) + 1),
+      errorShown_(size_t(columns) + 1) {}
 
 void DataRow::start(int number, const sheet::SheetRow& cells) {
     number_ = number;
@@ -26,6 +28,8 @@ void DataRow::start(int number, const sheet::SheetRow& cells) {
         held.reset();
     for (QString& shown : errorShown_)
         shown.clear();
+    notices_.clear();
+    refusal_.clear();
 }
 
 QString DataRow::shown(int column) const {
@@ -59,8 +63,13 @@ void DataRow::readColumn(const Column& column, Query& target) {
     CellValue value = cells_->value(column.column);
     if (value.kind == CellValue::Kind::Error) {
         errorShown_[slot] = value.errorText();
+        if (!column.parameter.isEmpty()) // a failure line shows it as it is
+            note(column,
+                 QStringLiteral("'%1' bir hata değeri; boş yazıldı").arg(value.errorText()));
         throw CellError(value.errorText());
     }
+    if (value.kind == CellValue::Kind::NoResult)
+        note(column, formulaWithoutResultText());
     if (value.kind == CellValue::Kind::Number && bindNumber(column, value.number, target)) {
         numberOf_[slot] = value.number; // its text when something asks for it
         return;
@@ -68,9 +77,34 @@ void DataRow::readColumn(const Column& column, Query& target) {
     const QString trimmed =
         trimControls(value.kind == CellValue::Kind::Text ? std::move(value.text)
                                                          : displayText(value, regional_));
+    if (column.column == keyColumn_ && trimmed.size() > column.width) {
+        refuseKey(column, trimmed);
+        return;
+    }
     const QString text = cutText(column, trimmed);
     read_[slot] = text;
-    bind(column, trimmed, text, target);
+    try {
+        bind(column, trimmed, text, target);
+    } catch (const CellError& e) {
+        // an empty cell is NULL in the database too
+        if (!trimmed.isEmpty())
+            note(column, e.message() + QStringLiteral("; boş yazıldı"));
+        throw;
+    }
+}
+
+// Cut, the key would find or make the record of another key: the row is refused, the key
+// shown whole.
+void DataRow::refuseKey(const Column& column, const QString& key) {
+    read_[size_t(column.column)] = key;
+    refusal_ = QStringLiteral("%1 %2 karakter; en çok %3 olabilir")
+                   .arg(column.header)
+                   .arg(key.size())
+                   .arg(column.width);
+}
+
+void DataRow::note(const Column& column, const QString& text) {
+    notices_.push_back({number_, column.column, column.header + u' ' + text});
 }
 
 namespace {
@@ -116,12 +150,18 @@ bool DataRow::bindNumber(const Column& column, double number, Query& target) {
     }
 }
 
-QString DataRow::cutText(const Column& column, const QString& trimmed) const {
-    switch (column.conversion) {
-    case Conversion::FirstChar: return cutToWidth(trimmed, 1);
-    case Conversion::UpperText: return cutToWidth(regional_.toUpper(trimmed), column.width);
-    default: return column.width > 0 ? cutToWidth(trimmed, column.width) : trimmed;
-    }
+QString DataRow::cutText(const Column& column, const QString& trimmed) {
+    const int width = column.conversion == Conversion::FirstChar ? 1 : column.width;
+    if (width <= 0)
+        return trimmed;
+    const QString whole =
+        column.conversion == Conversion::UpperText ? regional_.toUpper(trimmed) : trimmed;
+    QString text = cutToWidth(whole, width);
+    if (text.size() < whole.size())
+        note(column, QStringLiteral("%1 karakter, ilk %2 karakteri yazıldı")
+                         .arg(whole.size())
+                         .arg(text.size()));
+    return text;
 }
 
 void DataRow::bind(const Column& column, const QString& trimmed, const QString& text,

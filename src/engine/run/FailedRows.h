@@ -5,6 +5,7 @@
 #include "workbook/WorkbookFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -17,6 +18,8 @@ struct ImportKind;
 struct FailedRow {
     int row = 0;    // in the workbook
     QString reason; // the database's words after their Turkish lead, or why it was not written
+    // What became of the row's values that did not go in as the workbook holds them.
+    QStringList notes = {};
 };
 
 // A sheet too large to be held, read again for the failures workbook: the workbook as it was

@@ -8,6 +8,7 @@
 #include "run/DataRow.h"
 #include "run/FailedRows.h"
 #include "run/LayoutMatch.h"
+#include "run/Notices.h"
 #include "run/Statements.h"
 #include "run/Tally.h"
 #include "sheet/SheetRow.h"
@@ -72,11 +73,6 @@ RowShape shapeOf(const ImportKind& kind) {
                                                                         : RowShape::OneStatement;
 }
 
-// "Satır 7: …": the workbook row a failure line or a note is about.
-QString rowText(int rowNumber, const QString& text) {
-    return QStringLiteral("Satır %1: %2").arg(rowNumber).arg(text);
-}
-
 QString interruptionLead(const Interruption& interruption) {
     return interruption.stopped ? QStringLiteral("Aktarım durduruldu")
                                 : QStringLiteral("Aktarım yarıda kaldı");
@@ -101,13 +97,18 @@ public:
         : kind_(kind), sheet_(sheet), services_(services), statements_(target, kind.statements) {
         for (const QString& name : kind.statementStep)
             statementStep_.push_back(&statements_[name]);
+        RowPlan plan{.shape = shapeOf(kind),
+                     .counter = counterOf(kind, statements_, *statementStep_.front())};
+        if (plan.shape == RowShape::OneStatement)
+            plan.statement = statementStep_.front();
         writer_ = RowWriter::create(
-            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target),
-            shapeOf(kind), *this, counterOf(kind, statements_, *statementStep_.front()));
+            target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target), plan,
+            *this, services.stopRequested);
         int columns = 0;
         for (const Column& column : kind.columns)
             columns = std::max(columns, column.column);
-        data_ = std::make_unique<DataRow>(statements_, *writer_, services.regional, columns);
+        data_ = std::make_unique<DataRow>(statements_, *writer_, services.regional, columns,
+                                          kind.keyColumn);
     }
 
     // Every data row, as the counting pass finds them, up to the end row or up to a stop or an
@@ -127,6 +128,7 @@ public:
                 }
                 if (!pass.isDataRow(*cells)) {
                     endRow = number;
+                    endNotice_ = dataEndNotice(cells->value(kind_.keyColumn), kind_, number);
                     break;
                 }
                 reached_ = number + 1;
@@ -155,6 +157,9 @@ public:
         return outcome_;
     }
 
+    // What the key cell of the row the data end at says of it, where it says anything.
+    const std::optional<Notice>& endNotice() const { return endNotice_; }
+
     // The failed rows, and after an interruption the rows not written, in workbook order.
     std::vector<FailedRow> takeFailedRows() { return std::move(failedRows_); }
 
@@ -171,27 +176,34 @@ public:
         return source;
     }
 
-    // The database has decided on all units of a row: a refused statement step makes it a
-    // failure line, its workbook row before the reason.
+    // The database has decided on all units of a row: its notices are named, and a refused
+    // statement step, or a refusal by the run, makes it a failure line, its workbook row before
+    // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
+        const KeptRow* kept = writer_->settlesLater() ? &keptRow(number) : nullptr;
+        QStringList notes; // for the failures workbook
+        for (const Notice& notice : kept ? kept->notices : current_->notices()) {
+            addNotice(notice);
+            notes << notice.text;
+        }
+        const QString& refusal = kept ? kept->refusal : current_->refusal();
         const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
             return unit.role == UnitRole::StatementStep;
         });
-        if (step == units.end())
-            return;
-        const bool later = writer_->settlesLater();
-        if (step->refused) {
+        if (!refusal.isEmpty() || (step != units.end() && step->refused)) {
             ++outcome_.failed;
-            const QString key = later ? keptRow(number).key : kind_.failureKey(*current_);
-            services_.result.addLine(failureLine(outcome_.failed, key),
-                                     rowText(number, step->reason));
-            failedRows_.push_back({number, step->reason});
-        } else if (step->changed == 0 && kind_.unchangedNote) {
+            const QString key = kept ? kept->key : kind_.failureKey(*current_);
+            const QString& reason = refusal.isEmpty() ? step->reason : refusal;
+            services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
+            failedRows_.push_back({number, reason, notes});
+        } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
             ++outcome_.unmatched;
-            const QString note = later ? keptRow(number).note : kind_.unchangedNote(*current_);
-            services_.result.addUnchangedRow(rowText(number, note));
+            const QString note = kept ? kept->note : kind_.unchangedNote(*current_);
+            services_.result.addUnchangedRow(rowLine(number, note));
         }
     }
+
+    void addNotice(const Notice& notice) { services_.result.addNotice(notice); }
 
 private:
     // What the run keeps of a row until the database holds it for good, where rows settle
@@ -200,6 +212,8 @@ private:
         int number = 0;
         QString key;  // its failure line's key values
         QString note; // what an unchanged row's note says
+        std::vector<Notice> notices;
+        QString refusal;
     };
 
     bool stopRequested() const {
@@ -207,8 +221,7 @@ private:
     }
 
     void stopAt(int number) {
-        writer_->finish();
-        interrupt({.stopped = true, .firstRowNotWritten = number});
+        interrupt({.stopped = true, .firstRowNotWritten = writer_->stop(number)});
     }
 
     void row(int number, const sheet::SheetRow& cells) {
@@ -219,12 +232,16 @@ private:
         try {
             writer_->beginRow(number);
             readCells(data);
-            writer_->addUnit(statementStep_,
-                             statementStep_.size() > 1 ? UnitSize::SeveralStatements
-                                                       : UnitSize::OneStatement,
-                             UnitRole::StatementStep);
+            // a row the run refuses goes to the database with nothing
+            const bool refused = !data.refusal().isEmpty();
+            if (!refused)
+                writer_->addUnit(statementStep_,
+                                 statementStep_.size() > 1 ? UnitSize::SeveralStatements
+                                                           : UnitSize::OneStatement,
+                                 UnitRole::StatementStep);
             showProgress(number - 1);
-            runSteps(kind_.afterProgress, data);
+            if (!refused)
+                runSteps(kind_.afterProgress, data);
             if (writer_->settlesLater())
                 keep(data);
             writer_->endRow();
@@ -262,7 +279,8 @@ private:
 
     void keep(const DataRow& data) {
         kept_.push_back({data.number(), kind_.failureKey(data),
-                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString()});
+                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString(),
+                         data.notices(), data.refusal()});
         // what the database holds for good is never in doubt again
         while (!kept_.empty() && kept_.front().number < writer_->firstUncommitted())
             kept_.pop_front();
@@ -347,6 +365,7 @@ private:
     RunServices& services_;
     int maximum_ = 0; // the progress bar's
     int reached_ = 2; // the row after the last data row taken
+    std::optional<Notice> endNotice_;
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     std::unique_ptr<RowWriter> writer_;
@@ -396,6 +415,16 @@ void handOver(const ImportKind& kind, const RunOutcome& outcome, FailedRows fail
     services.result.setTally(tallyLine(outcome, bool(kind.unchangedNote)));
     services.result.setFailedRows(failed);
     services.result.showModal();
+}
+
+// A stop asked while the workbook was read ends the run as a stop before its first data row.
+RunOutcome stoppedWhileReading(const ImportKind& kind, RunServices& services) {
+    RunOutcome outcome;
+    outcome.interruption = Interruption{.stopped = true, .firstRowNotWritten = 2};
+    services.result.clearLines();
+    services.result.addLine(interruptionLine(*outcome.interruption), QString());
+    handOver(kind, outcome, {&kind, {}, {}}, services);
+    return outcome;
 }
 
 } // namespace
@@ -451,7 +480,12 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         throw ProgramError(QStringLiteral("Program hatası: ") +
                            problems.join(QStringLiteral("; ")));
     RunCleanup cleanup(services);
-    const std::unique_ptr<SheetStream> sheet = openSheet(path, services);
+    std::unique_ptr<SheetStream> sheet;
+    try {
+        sheet = openSheet(path, services);
+    } catch (const WorkbookReadStopped&) {
+        return stoppedWhileReading(kind, services);
+    }
     if (!layoutAccepted(kind, *sheet, services)) {
         RunOutcome declined;
         declined.declined = true;
@@ -469,12 +503,17 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     services.progress.setVisible(true);
 
     RunOutcome outcome;
+    std::optional<Notice> end;
     FailedRows failed{&kind, sheet->complete() ? sheet->sheet() : Worksheet(), {}};
     {
         Run run(kind, *sheet, target, services);
         outcome = run.rows(maximum, endRow);
         failed.rows = run.takeFailedRows();
         failed.source = run.sourceToReadAgain(path);
+        end = run.endNotice();
+    }
+    if (end && !outcome.interruption) {
+        services.result.addNotice(*end);
     }
     // A run that went through every row fills the bar; an interrupted one shows where it stood.
     if (!outcome.interruption) {

@@ -173,8 +173,8 @@ void writeTemplate(const ImportKind& kind, const QString& path) {
 
 namespace {
 
-using WriteRow =
-    std::function<void(int number, const std::function<CellValue(int)>& cell, const QString&)>;
+using WriteRow = std::function<void(int number, const std::function<CellValue(int)>& cell,
+                                    const QString& reason, const QStringList& notes)>;
 
 // The rows of a sheet too large to be held, read again in order: each listed row, and every
 // data row of an interrupted run that it did not reach.
@@ -197,9 +197,9 @@ void writeReadAgain(const FailedRows& failed, const WriteRow& write) {
         while (listed != failed.rows.end() && listed->row < number)
             ++listed;
         if (listed != failed.rows.end() && listed->row == number)
-            write(number, cell, listed->reason);
+            write(number, cell, listed->reason, listed->notes);
         else if (source.unwrittenFrom > 0 && number >= source.unwrittenFrom)
-            write(number, cell, source.unwrittenReason);
+            write(number, cell, source.unwrittenReason, {});
     }
 }
 
@@ -221,10 +221,17 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
                   QStringLiteral("Bu sütun ve sonrakiler aktarımda okunmaz: dosya düzeltildikten "
                                  "sonra olduğu gibi yeniden aktarılabilir."));
     sheet.writeText(1, reasonColumn, QStringLiteral("Hata"));
+    // The notes of the row's values, where any row has some.
+    const bool noted = std::any_of(failed.rows.begin(), failed.rows.end(),
+                                   [](const FailedRow& each) { return !each.notes.isEmpty(); });
+    const int noteColumn = reasonColumn + 1;
+    if (noted)
+        sheet.writeText(1, noteColumn, QStringLiteral("Uyarı"));
     qsizetype longestReason = 10;
+    qsizetype longestNote = 10;
     int row = 1;
     const WriteRow write = [&](int number, const std::function<CellValue(int)>& cell,
-                               const QString& why) {
+                               const QString& why, const QStringList& notes) {
         ++row;
         for (const Column& column : kind.columns)
             sheet.write(row, column.column, cell(column.column),
@@ -233,6 +240,12 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
         const QString reason = why.simplified();
         sheet.writeText(row, reasonColumn, reason);
         longestReason = std::max(longestReason, reason.size());
+        if (!notes.isEmpty()) {
+            // a note has "; " of its own
+            const QString joined = notes.join(QStringLiteral(" | ")).simplified();
+            sheet.writeText(row, noteColumn, joined);
+            longestNote = std::max(longestNote, joined.size());
+        }
     };
     if (failed.source)
         writeReadAgain(failed, write);
@@ -240,8 +253,10 @@ void writeFailuresWorkbook(const FailedRows& failed, const QString& path) {
         for (const FailedRow& each : failed.rows)
             write(
                 each.row, [&](int column) { return failed.sheet.value(each.row, column); },
-                each.reason);
+                each.reason, each.notes);
     sheet.setColumn(reasonColumn, double(std::min<qsizetype>(longestReason, 100)) + 2);
+    if (noted)
+        sheet.setColumn(noteColumn, double(std::min<qsizetype>(longestNote, 100)) + 2);
     book.close();
 }
 

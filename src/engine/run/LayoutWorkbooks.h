@@ -23,7 +23,8 @@ QString workbookFileName(const QString& chosen);
 void writeTemplate(const ImportKind& kind, const QString& path);
 
 // The failed rows in workbook order, each with the cells of the layout's columns as the source
-// holds them, then after the layout's last column "Satır" (the source row) and "Hata" (why).
+// holds them, then after the layout's last column "Satır" (the source row), "Hata" (why) and,
+// where a row has notes, "Uyarı" (what became of its values).
 // Columns after the layout are never read, so the file imports again as it stands. Throws as
 // writeTemplate() does.
 void writeFailuresWorkbook(const FailedRows& failed, const QString& path);

@@ -1,7 +1,9 @@
 #include "CellSink.h"
 
+#include "CellTextBuffer.h"
 #include "DateSerial.h"
 #include "FileRefusal.h"
+#include "ReadStop.h"
 
 #include <cmath>
 
@@ -13,36 +15,21 @@ constexpr quint16 NumberFormat = 0;
 constexpr quint16 DateFormat = 1;
 } // namespace
 
-namespace {
-
-TextPool poolOf(const QList<QString>& texts) {
-    TextPool pool;
-    qsizetype characters = 0;
-    for (const QString& text : texts)
-        characters += text.size();
-    pool.reserve(size_t(texts.size()), size_t(characters));
-    for (const QString& text : texts)
-        pool.add(text);
-    return pool;
-}
-
-} // namespace
-
-CellSink::CellSink(const QList<QString>& sharedStrings) : builder_(poolOf(sharedStrings), 0) {}
+CellSink::CellSink(TextPool sharedStrings)
+    : sharedCount_(sharedStrings.size()), builder_(std::move(sharedStrings), 0) {}
 
 CellSink::CellSink(const ReadRequest& request, bool dates1904, TextPool sharedStrings)
-    : builder_(request.rows ? TextPool() : std::move(sharedStrings), 0), receiver_(request.rows),
+    : sharedCount_(sharedStrings.size()),
+      builder_(request.rows ? TextPool() : std::move(sharedStrings), 0), receiver_(request.rows),
       dates1904_(dates1904), row_(0, dates1904) {
     if (receiver_)
         shared_ = std::move(sharedStrings); // NOLINT: moved from only where not handing on
 }
 
-CellSink::CellSink(const ReadRequest& request, bool dates1904, const QList<QString>& sharedStrings)
-    : CellSink(request, dates1904, poolOf(sharedStrings)) {}
-
 bool CellSink::take(int row, int column) {
     if (!stored(row, column))
         return false;
+    stop_.step();
     if (++cells_ > MaxCells)
         throw FileRefusal{QStringLiteral("okunamadı: ilk sayfasında %1 milyondan fazla dolu hücre "
                                          "var; bu kadarı belleğe sığmaz")
@@ -90,9 +77,36 @@ void CellSink::text(int row, int column, const QString& text) {
     if (!take(row, column))
         return;
     if (receiver_)
-        rowOf(row).addText(column, text);
+        rowOf(row).addText(column, fitToCell(text));
     else
-        builder_.addText(row - 1, column - 1, text);
+        builder_.addText(row - 1, column - 1, fitToCell(text));
+}
+
+quint32 CellSink::keepText(const QString& text) {
+    return receiver_ ? kept_.add(fitToCell(text)) : builder_.keep(fitToCell(text));
+}
+
+void CellSink::forgetKept() {
+    if (receiver_)
+        kept_.clear();
+}
+
+void CellSink::keptText(int row, int column, quint32 kept) {
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addText(column, kept_.view(kept));
+    else
+        builder_.addKeptText(row - 1, column - 1, kept);
+}
+
+void CellSink::date(int row, int column, QDate date, QTime time) {
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addDate(column, date, time);
+    else
+        builder_.addDate(row - 1, column - 1, date, time);
 }
 
 void CellSink::sharedText(int row, int column, quint32 index) {
@@ -102,7 +116,7 @@ void CellSink::sharedText(int row, int column, quint32 index) {
         builder_.addSharedText(row - 1, column - 1, index);
         return;
     }
-    checkSharedText(index, shared_.size());
+    checkSharedText(index, sharedCount_);
     rowOf(row).addText(column, shared_.view(index));
 }
 
@@ -127,6 +141,15 @@ void CellSink::error(int row, int column, quint8 code) {
 void CellSink::blank(int row, int column) {
     if (stored(row, column) && !receiver_)
         builder_.addBlank(row - 1, column - 1);
+}
+
+void CellSink::noResult(int row, int column) {
+    if (!take(row, column))
+        return;
+    if (receiver_)
+        rowOf(row).addNoResult(column);
+    else
+        builder_.addNoResult(row - 1, column - 1);
 }
 
 void CellSink::expectRows(qint64 lastRow) {

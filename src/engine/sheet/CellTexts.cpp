@@ -2,6 +2,8 @@
 
 #include "CellValue.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 
@@ -151,13 +153,20 @@ std::optional<double> parseNumber(std::string_view text) {
 }
 
 quint8 errorCodeOf(std::string_view text) {
+    return shownErrorCode(text).value_or(CellValue::ErrorNA);
+}
+
+std::optional<quint8> shownErrorCode(std::string_view text) {
     const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
     for (const quint8 code :
          {CellValue::ErrorNull, CellValue::ErrorDiv0, CellValue::ErrorValue, CellValue::ErrorRef,
           CellValue::ErrorName, CellValue::ErrorNum, CellValue::ErrorNA})
         if (CellValue::fromError(code).errorText().compare(shown, Qt::CaseInsensitive) == 0)
             return code;
-    return CellValue::ErrorNA;
+    static const QRegularExpression libreOfficeError(QStringLiteral("^Err:[0-9]{3}$"));
+    if (libreOfficeError.match(shown).hasMatch())
+        return CellValue::ErrorNA;
+    return std::nullopt;
 }
 
 } // namespace garvina::sheet

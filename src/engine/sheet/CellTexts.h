@@ -31,5 +31,8 @@ std::optional<double> parseNumber(std::string_view text);
 
 // The error code of an error as the spreadsheet shows it ("#DIV/0!"); #N/A for any other.
 quint8 errorCodeOf(std::string_view text);
+// The same, only for a text that is one of the spreadsheet's error values ("#NAME?", and
+// LibreOffice's own "Err:502" as #N/A); nothing for any other text.
+std::optional<quint8> shownErrorCode(std::string_view text);
 
 } // namespace garvina::sheet

@@ -11,4 +11,7 @@ struct FileRefusal {
     QString reason;
 };
 
+// A size in bytes as the refusals give it, in Turkish: "205,3 kB", "3,2 GB".
+QString sizeText(qint64 bytes);
+
 } // namespace garvina::sheet

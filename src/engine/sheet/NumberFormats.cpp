@@ -1,5 +1,7 @@
 #include "NumberFormats.h"
 
+#include "ReadFailure.h"
+
 namespace garvina::sheet {
 
 namespace {
@@ -62,6 +64,17 @@ std::vector<bool> FormatTable::dateXfs() const {
     for (int format : xfFormats_)
         dates.push_back(isDateFormat(format));
     return dates;
+}
+
+namespace {
+constexpr int MaxFormats = 1 << 20;
+}
+
+void FormatCount::add() {
+    if (++formats_ > MaxFormats)
+        throwDamaged(QStringLiteral("içindeki '%1' %2 milyondan fazla biçim tanımlıyor")
+                         .arg(part_)
+                         .arg(MaxFormats >> 20));
 }
 
 } // namespace garvina::sheet

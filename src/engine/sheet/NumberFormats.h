@@ -41,4 +41,17 @@ private:
     std::vector<int> xfFormats_;
 };
 
+// The formats a styles part defines, number and cell formats alike, counted as they come.
+// Excel holds at most 64,000 cell formats and a few hundred number formats; far more is no
+// workbook's, and each would cost memory: add() throws ReadFailure (damaged) past a million.
+class FormatCount {
+public:
+    explicit FormatCount(QString part) : part_(std::move(part)) {}
+    void add();
+
+private:
+    QString part_;
+    int formats_ = 0;
+};
+
 } // namespace garvina::sheet

@@ -14,6 +14,9 @@ QString ReadFailure::message(const QString& file) const {
         return QStringLiteral("%1 %2; yalnızca Excel 97-2003 (.xls) çalışma kitapları okunabilir")
             .arg(quoted, detail);
     case Reason::Encrypted:
+        if (!detail.isEmpty())
+            return QStringLiteral("%1 parola ile korunuyor: %2").arg(quoted, detail);
+        return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
     case Reason::PasswordRequired: return QStringLiteral("%1 parola ile korunuyor").arg(quoted);
     case Reason::WrongPassword: return QStringLiteral("%1 için verilen parola yanlış").arg(quoted);
     case Reason::NoSheets: return QStringLiteral("%1 içinde çalışma sayfası yok").arg(quoted);

@@ -11,7 +11,7 @@ struct ReadFailure {
         Damaged,          // detail: what is wrong
         NotWorkbook,      // detail, optional: what the file is instead
         OtherSpreadsheet, // detail: which kind (.xlsx, .ods)
-        Encrypted,        // in a way that no password given here can open
+        Encrypted,        // in a way that no password given here can open; detail, optional: how
         PasswordRequired, // the default password does not open it, and none was given
         WrongPassword,    // neither the default password nor the one given opens it
         NoSheets,

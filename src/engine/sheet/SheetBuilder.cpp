@@ -2,6 +2,7 @@
 
 #include "DateSerial.h"
 #include "ReadFailure.h"
+#include "ReadStop.h"
 #include "RkNumber.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ SheetBuilder::SheetBuilder(TextPool sharedStrings, size_t expectedCells)
 }
 
 bool SheetBuilder::add(int row, int column, Cell cell) {
-    pendingText_.reset();
+    abandonPendingText();
     if (row < 0 || column < 0 || column >= MaxColumns)
         return false; // outside the grid: no cell the spreadsheet could show
     data_.lastRow_ = std::max(data_.lastRow_, row + 1);
@@ -64,6 +65,21 @@ void SheetBuilder::addSharedText(int row, int column, quint32 index) {
     add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, index});
 }
 
+void SheetBuilder::addKeptText(int row, int column, quint32 kept) {
+    add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, kept});
+}
+
+void SheetBuilder::addDate(int row, int column, QDate date, QTime time) {
+    addDayNumber(row, column,
+                 time == QTime(0, 0) ? CellValue::Kind::Date : CellValue::Kind::DateTime,
+                 SheetData::dayNumberOf(date, time));
+}
+
+void SheetBuilder::addDayNumber(int row, int column, CellValue::Kind kind, double dayNumber) {
+    if (add(row, column, Cell{0, 0, kind, SheetData::DayNumber, quint32(data_.numbers_.size())}))
+        data_.numbers_.push_back(dayNumber);
+}
+
 void SheetBuilder::addBoolean(int row, int column, bool value) {
     add(row, column, Cell{0, 0, CellValue::Kind::Boolean, quint8(value), 0});
 }
@@ -79,6 +95,18 @@ void SheetBuilder::addBlank(int row, int column) {
 void SheetBuilder::addPendingText(int row, int column) {
     if (add(row, column, Cell{0, 0, CellValue::Kind::Text, 0, data_.texts_.add(QString())}))
         pendingText_ = data_.cells_.size() - 1;
+}
+
+void SheetBuilder::addNoResult(int row, int column) {
+    add(row, column, Cell{0, 0, CellValue::Kind::NoResult, 0, 0});
+}
+
+// Another cell, or the sheet's end, before the record that gives a pending text leaves the cell
+// without its result.
+void SheetBuilder::abandonPendingText() {
+    if (pendingText_)
+        data_.cells_[*pendingText_].kind = CellValue::Kind::NoResult;
+    pendingText_.reset();
 }
 
 void SheetBuilder::setPendingText(const QString& text) {
@@ -100,9 +128,15 @@ void SheetBuilder::addRow(const SheetRow& row) {
         }
         case CellValue::Kind::Number: addNumber(r, column, 0, cell.number); break;
         case CellValue::Kind::Date:
-        case CellValue::Kind::DateTime: addNumber(r, column, 1, cell.number); break;
+        case CellValue::Kind::DateTime:
+            if (cell.code == SheetRow::DayNumber)
+                addDayNumber(r, column, CellValue::Kind(cell.kind), cell.number);
+            else
+                addNumber(r, column, 1, cell.number);
+            break;
         case CellValue::Kind::Boolean: addBoolean(r, column, cell.code != 0); break;
         case CellValue::Kind::Error: addError(r, column, cell.code); break;
+        case CellValue::Kind::NoResult: addNoResult(r, column); break;
         case CellValue::Kind::Empty: break;
         }
     }
@@ -110,6 +144,7 @@ void SheetBuilder::addRow(const SheetRow& row) {
 
 std::shared_ptr<const SheetData>
 SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates1904) {
+    abandonPendingText();
     data_.name_ = std::move(name);
     data_.dates1904_ = dates1904;
     sortAndDeduplicate();
@@ -118,11 +153,29 @@ SheetBuilder::finish(QString name, const std::vector<bool>& xfIsDate, bool dates
     return std::make_shared<const SheetData>(std::move(data_));
 }
 
-void SheetBuilder::sortAndDeduplicate() {
+// Sorted in runs that are then merged pass by pass, as one sort would be, so that a stop the
+// user asks for meanwhile is heard between them: tens of millions of cells take seconds.
+void SheetBuilder::sortByKey() {
     auto& cells = data_.cells_;
     const auto byKey = [](const Cell& a, const Cell& b) { return a.key < b.key; };
-    if (!std::is_sorted(cells.begin(), cells.end(), byKey))
-        std::stable_sort(cells.begin(), cells.end(), byKey);
+    if (std::is_sorted(cells.begin(), cells.end(), byKey))
+        return;
+    constexpr size_t Run = 1 << 20;
+    const auto at = [&](size_t i) { return cells.begin() + qsizetype(std::min(i, cells.size())); };
+    for (size_t begin = 0; begin < cells.size(); begin += Run) {
+        checkReadStop();
+        std::stable_sort(at(begin), at(begin + Run), byKey);
+    }
+    for (size_t width = Run; width < cells.size(); width *= 2)
+        for (size_t begin = 0; begin + width < cells.size(); begin += 2 * width) {
+            checkReadStop();
+            std::inplace_merge(at(begin), at(begin + width), at(begin + 2 * width), byKey);
+        }
+}
+
+void SheetBuilder::sortAndDeduplicate() {
+    auto& cells = data_.cells_;
+    sortByKey();
     // of two records for one cell the later one counts
     auto out = cells.begin();
     for (auto in = cells.begin(); in != cells.end(); ++in) {

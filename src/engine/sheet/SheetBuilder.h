@@ -22,10 +22,18 @@ public:
     void addRk(int row, int column, quint16 xf, quint32 rk); // a number as RK holds it
     void addText(int row, int column, const QString& text);
     void addSharedText(int row, int column, quint32 index);
+    // A text kept once for cells that repeat it: keep gives its number, addKeptText places it.
+    quint32 keep(QStringView text) { return data_.texts_.add(text); }
+    void addKeptText(int row, int column, quint32 kept);
+    // A date as the file writes it (ISO 8601), whatever its year, not a serial number.
+    void addDate(int row, int column, QDate date, QTime time);
     void addBoolean(int row, int column, bool value);
     void addError(int row, int column, quint8 code);
     void addBlank(int row, int column); // counts for the used range only
-    // A text cell whose text a later record gives; until then it is the empty text.
+    // A formula cell whose result the file does not hold.
+    void addNoResult(int row, int column);
+    // A text cell whose text the next record gives; until then it is the empty text. Where
+    // another cell or the end comes first, it is a formula without its result.
     void addPendingText(int row, int column);
     void setPendingText(const QString& text);
     // The cells of a row as a sink hands them on, dates shown by format 1.
@@ -38,6 +46,9 @@ public:
 private:
     using Cell = SheetData::Cell;
     bool add(int row, int column, Cell cell);
+    void addDayNumber(int row, int column, CellValue::Kind kind, double dayNumber);
+    void abandonPendingText();
+    void sortByKey();
     void sortAndDeduplicate();
     void resolveDates(const std::vector<bool>& xfIsDate);
     void indexRows();

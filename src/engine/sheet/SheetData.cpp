@@ -4,6 +4,7 @@
 #include "RkNumber.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace garvina::sheet {
 
@@ -38,17 +39,37 @@ SheetRow SheetData::row(int number) const {
         case CellValue::Kind::Text: row.addText(column, texts_.view(cell->payload)); break;
         case CellValue::Kind::Number: row.addNumber(column, numberOf(*cell)); break;
         case CellValue::Kind::Date:
-        case CellValue::Kind::DateTime: row.addDate(column, numberOf(*cell), cell->kind); break;
+        case CellValue::Kind::DateTime:
+            if (cell->code == DayNumber) {
+                const CellValue date = valueOf(*cell);
+                row.addDate(column, date.date, date.time);
+            } else {
+                row.addDate(column, numberOf(*cell), cell->kind);
+            }
+            break;
         case CellValue::Kind::Boolean: row.addBoolean(column, cell->code != 0); break;
         case CellValue::Kind::Error: row.addError(column, cell->code); break;
+        case CellValue::Kind::NoResult: row.addNoResult(column); break;
         case CellValue::Kind::Empty: break;
         }
     }
     return row;
 }
 
+double SheetData::dayNumberOf(QDate date, QTime time) {
+    return double(date.toJulianDay()) + double(time.msecsSinceStartOfDay()) / 86'400'000.0;
+}
+
+// To the nearest second, as a serial's date is.
+CellValue SheetData::dateOfDayNumber(double dayNumber) {
+    const qint64 seconds = std::llround(dayNumber * 86400);
+    const QDate date = QDate::fromJulianDay(seconds / 86400);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000);
+    return time == QTime(0, 0) ? CellValue::fromDate(date) : CellValue::fromDateTime(date, time);
+}
+
 double SheetData::numberOf(const Cell& cell) const {
-    return cell.code ? rkNumber(cell.payload) : numbers_[cell.payload];
+    return cell.code == 1 ? rkNumber(cell.payload) : numbers_[cell.payload];
 }
 
 CellValue SheetData::valueOf(const Cell& cell) const {
@@ -56,9 +77,13 @@ CellValue SheetData::valueOf(const Cell& cell) const {
     case CellValue::Kind::Text: return CellValue::fromText(texts_.at(cell.payload));
     case CellValue::Kind::Number: return CellValue::fromNumber(numberOf(cell));
     case CellValue::Kind::Date:
-    case CellValue::Kind::DateTime: return *dateOfSerial(numberOf(cell), dates1904_);
+    case CellValue::Kind::DateTime:
+        if (cell.code == DayNumber)
+            return dateOfDayNumber(numbers_[cell.payload]);
+        return *dateOfSerial(numberOf(cell), dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
+    case CellValue::Kind::NoResult: return CellValue::noResult();
     case CellValue::Kind::Empty: break;
     }
     return {};

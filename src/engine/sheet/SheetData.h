@@ -26,6 +26,11 @@ public:
     // The cells of one row, as a sink hands them on.
     SheetRow row(int number) const;
 
+    // A date as a Julian day number with the time of day as its fraction, which holds any
+    // date of the years 1 to 9999 (a serial holds none before 1900).
+    static double dayNumberOf(QDate date, QTime time);
+    static CellValue dateOfDayNumber(double dayNumber);
+
 private:
     friend class SheetBuilder;
 
@@ -33,13 +38,16 @@ private:
         quint32 key; // row << 8 | column, both from 0
         quint16 xf;
         CellValue::Kind kind : 8;
-        quint8 code; // boolean or error code; of a number, whether payload is its RK value
+        // boolean or error code; of a number, whether payload is its RK value; of a date,
+        // DayNumber where numbers_ holds its day number, not a serial
+        quint8 code;
         // a text's number in texts_; a number's (or a date's serial's) RK value, as most
         // numbers come, or else its place in numbers_
         quint32 payload;
     };
     static_assert(sizeof(Cell) == 12, "a sheet of 65,535 rows holds millions of cells");
     static quint32 keyOf(int row, int column) { return quint32(row) << 8 | quint32(column); }
+    static constexpr quint8 DayNumber = 2; // a date's code: numbers_ holds its day number
     double numberOf(const Cell& cell) const;
     CellValue valueOf(const Cell& cell) const;
 

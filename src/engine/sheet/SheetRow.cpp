@@ -1,6 +1,7 @@
 #include "SheetRow.h"
 
 #include "DateSerial.h"
+#include "SheetData.h"
 
 #include <algorithm>
 
@@ -36,9 +37,13 @@ CellValue SheetRow::valueOf(const Cell& cell) const {
             QString::fromUtf16(chars_.data() + cell.text.begin, qsizetype(cell.text.length)));
     case CellValue::Kind::Number: return CellValue::fromNumber(cell.number);
     case CellValue::Kind::Date:
-    case CellValue::Kind::DateTime: return *dateOfSerial(cell.number, dates1904_);
+    case CellValue::Kind::DateTime:
+        if (cell.code == DayNumber)
+            return SheetData::dateOfDayNumber(cell.number);
+        return *dateOfSerial(cell.number, dates1904_);
     case CellValue::Kind::Boolean: return CellValue::fromBoolean(cell.code != 0);
     case CellValue::Kind::Error: return CellValue::fromError(cell.code);
+    case CellValue::Kind::NoResult: return CellValue::noResult();
     case CellValue::Kind::Empty: break;
     }
     return {};
@@ -62,6 +67,14 @@ void SheetRow::addDate(int column, double serial, CellValue::Kind kind) {
     add(cell);
 }
 
+void SheetRow::addDate(int column, QDate date, QTime time) {
+    const CellValue::Kind kind =
+        time == QTime(0, 0) ? CellValue::Kind::Date : CellValue::Kind::DateTime;
+    Cell cell{quint16(column), quint8(kind), DayNumber, {}};
+    cell.number = SheetData::dayNumberOf(date, time);
+    add(cell);
+}
+
 void SheetRow::addText(int column, QStringView text) {
     Cell cell{quint16(column), quint8(CellValue::Kind::Text), 0, {}};
     cell.text = {quint32(chars_.size()), quint32(text.size())};
@@ -76,6 +89,10 @@ void SheetRow::addBoolean(int column, bool value) {
 
 void SheetRow::addError(int column, quint8 code) {
     add(Cell{quint16(column), quint8(CellValue::Kind::Error), code, {}});
+}
+
+void SheetRow::addNoResult(int column) {
+    add(Cell{quint16(column), quint8(CellValue::Kind::NoResult), 0, {}});
 }
 
 // Of two cells for one column the later counts: a stable sort keeps them in their order.

@@ -30,9 +30,13 @@ public:
     // of the kind dateOfSerial gives it.
     void addNumber(int column, double number);
     void addDate(int column, double serial, CellValue::Kind kind);
+    // A date the file writes as a date, of any year from 1 to 9999.
+    void addDate(int column, QDate date, QTime time);
     void addText(int column, QStringView text);
     void addBoolean(int column, bool value);
     void addError(int column, quint8 code);
+    // A formula whose result the file does not hold.
+    void addNoResult(int column);
 
     // Puts the cells in column order, each column once.
     void sortColumns();
@@ -44,7 +48,7 @@ private:
     struct Cell {
         quint16 column;
         quint8 kind; // CellValue::Kind
-        quint8 code; // boolean or error code
+        quint8 code; // boolean or error code; of a date, DayNumber where number is its day number
         union {
             double number; // a number, or a date's serial
             struct {
@@ -54,6 +58,8 @@ private:
         };
     };
     static_assert(sizeof(Cell) == 16, "a row of the read-ahead holds many");
+
+    static constexpr quint8 DayNumber = 1; // as SheetData::dayNumberOf gives it, not a serial
 
     void add(Cell cell);
     CellValue valueOf(const Cell& cell) const;

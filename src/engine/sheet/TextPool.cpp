@@ -1,11 +1,19 @@
 #include "TextPool.h"
 
+#include "FileRefusal.h"
+
 #include <algorithm>
 
 namespace garvina::sheet {
 
 namespace {
 constexpr size_t BlockCharacters = size_t(1) << 20;
+
+[[noreturn]] void refuse() {
+    throw FileRefusal{QStringLiteral("okunamadı: metinleri bir milyar karakterden uzun; bu kadarı "
+                                     "belleğe sığmaz")};
+}
+
 } // namespace
 
 QStringView TextPool::view(quint32 index) const {
@@ -16,6 +24,8 @@ QStringView TextPool::view(quint32 index) const {
 }
 
 quint32 TextPool::add(QStringView text) {
+    if (size_t(text.size()) > MaxCharacters - characterCount_)
+        refuse();
     const auto* units = reinterpret_cast<const char16_t*>(text.data());
     std::vector<char16_t>& block = blockFor(size_t(text.size()));
     block.insert(block.end(), units, units + text.size());
@@ -43,8 +53,24 @@ std::vector<char16_t>& TextPool::blockFor(size_t coming) {
 }
 
 quint32 TextPool::finish() {
-    ends_.push_back(quint32(characters().size()));
+    const std::vector<char16_t>& block = characters();
+    const size_t begin = ends_.size() == firstOfBlock_.back() ? 0 : ends_.back();
+    const size_t length = block.size() - begin;
+    if (length > MaxCharacters - characterCount_)
+        refuse();
+    characterCount_ += length;
+    ends_.push_back(quint32(block.size()));
     return size() - 1;
+}
+
+void TextPool::clear() {
+    if (blocks_.empty())
+        return;
+    blocks_.resize(1);
+    blocks_.front().clear();
+    firstOfBlock_.assign(1, 0);
+    ends_.clear();
+    characterCount_ = 0;
 }
 
 void TextPool::reserve(size_t texts, size_t characters) {

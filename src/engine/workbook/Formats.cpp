@@ -11,7 +11,7 @@ namespace garvina {
 // A new format is a folder of its own and a line here.
 
 std::span<const sheet::Format* const> fileFormats() {
-    static const sheet::Format* const formats[] = {&xls::format, &csv::format};
+    static const sheet::Format* const formats[] = {&xls::format, &ods::flatFormat, &csv::format};
     return formats;
 }
 

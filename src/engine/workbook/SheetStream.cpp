@@ -46,8 +46,9 @@ SheetStream::~SheetStream() {
 void SheetStream::read() {
     const QString& name = file_->shownName();
     try {
-        const sheet::FirstSheet first = readFirstSheet(
-            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, regional_, this});
+        const sheet::FirstSheet first =
+            readFirstSheet(file_->bytes(), name,
+                           {QFileInfo(name).completeBaseName(), password_, regional_, this}, stop_);
         if (first.cells) {
             const std::lock_guard lock(mutex_);
             held_ = first.cells;
@@ -55,6 +56,8 @@ void SheetStream::read() {
             publish();
         }
     } catch (const Cancelled&) {
+    } catch (const WorkbookReadStopped&) {
+        fail(std::current_exception(), true);
     } catch (const OutOfOrder& order) {
         std::unique_lock lock(mutex_);
         if (handingOver_) {
@@ -84,18 +87,22 @@ void SheetStream::readHeld() {
     batch_.clear();
     const QString& name = file_->shownName();
     try {
-        const sheet::FirstSheet first = readFirstSheet(
-            file_->bytes(), name, {QFileInfo(name).completeBaseName(), password_, regional_});
+        const sheet::FirstSheet first =
+            readFirstSheet(file_->bytes(), name,
+                           {QFileInfo(name).completeBaseName(), password_, regional_}, stop_);
         const std::lock_guard lock(mutex_);
         held_ = first.cells;
+    } catch (const WorkbookReadStopped&) {
+        fail(std::current_exception(), true);
     } catch (...) {
         fail(std::current_exception());
     }
 }
 
-void SheetStream::fail(std::exception_ptr failure) {
+void SheetStream::fail(std::exception_ptr failure, bool stopped) {
     const std::lock_guard lock(mutex_);
     failure_ = std::move(failure);
+    stoppedReading_ = stopped;
     failed_ = true;
 }
 
@@ -157,10 +164,12 @@ bool SheetStream::waitFor(std::unique_lock<std::mutex>& lock, Done done) {
     return true;
 }
 
-void SheetStream::rethrowFailure() {
-    const std::lock_guard lock(mutex_);
+bool SheetStream::rethrowFailure() {
+    if (stoppedReading_)
+        return false;
     if (failure_)
         std::rethrow_exception(failure_);
+    return true;
 }
 
 void SheetStream::start() {
@@ -195,8 +204,11 @@ const sheet::SheetRow* SheetStream::row(int number) {
         return &current_;
     }
     for (;;) {
-        if (failed_)
-            rethrowFailure();
+        if (failed_) {
+            const std::lock_guard lock(mutex_);
+            if (!rethrowFailure())
+                return nullptr;
+        }
         while (!taken_.empty() && taken_.front().number() < number) {
             release(taken_.front()); // the rows before the first asked for: the headings
             taken_.pop_front();
@@ -213,11 +225,8 @@ const sheet::SheetRow* SheetStream::row(int number) {
         std::unique_lock lock(mutex_);
         if (!waitFor(lock, [this] { return !ready_.empty() || finished_; }))
             return nullptr;
-        if (ready_.empty()) {
-            if (failure_)
-                std::rethrow_exception(failure_);
-            return &none_;
-        }
+        if (ready_.empty())
+            return rethrowFailure() ? &none_ : nullptr;
         taken_.swap(ready_);
     }
 }
@@ -254,9 +263,7 @@ bool SheetStream::finish() {
     changed_.notify_all();
     if (!waitFor(lock, [this] { return finished_; }))
         return false;
-    if (failure_)
-        std::rethrow_exception(failure_);
-    return true;
+    return rethrowFailure();
 }
 
 } // namespace garvina

@@ -29,7 +29,8 @@ class SheetStream final : private sheet::RowReceiver {
 public:
     // Opens the workbook at path and starts reading it, a text file's fields typed by the
     // regional settings. readAhead: the bytes of rows held before any is handed over. stop,
-    // where set, ends each wait. Throws WorkbookError where the file cannot be had.
+    // where set, ends each wait and the read itself. Throws WorkbookError where the file
+    // cannot be had.
     SheetStream(const QString& path, const QString& password, const Regional& regional,
                 qint64 readAhead, const std::atomic_bool* stop);
     ~SheetStream() override;
@@ -37,8 +38,8 @@ public:
     SheetStream& operator=(const SheetStream&) = delete;
 
     // Waits until the whole sheet is read or the read-ahead is full, as opening a workbook
-    // does, whatever a stop says. Throws WorkbookError, WorkbookPasswordError, as
-    // Workbook::open, where reading failed before.
+    // does. Throws WorkbookError, WorkbookPasswordError, WorkbookReadStopped, as
+    // Workbook::open, where reading failed or was stopped before.
     void start();
     // Whether start found the whole sheet read: rows may then be asked in any order, and no
     // failure can come any more.
@@ -72,11 +73,13 @@ private:
     void take(sheet::SheetRow& row) override;
     void expectRows(int lastRow) override;
     void publish();
-    void fail(std::exception_ptr failure);
+    // stopped: the read ended at a stop request, which is no failure of the file.
+    void fail(std::exception_ptr failure, bool stopped = false);
     // Waits until done holds; false where a stop came first.
     template <typename Done>
     bool waitFor(std::unique_lock<std::mutex>& lock, Done done);
-    void rethrowFailure();
+    // Under the lock: throws what ended reading; false where a stop ended it.
+    bool rethrowFailure();
     void release(const sheet::SheetRow& row);
     void giveBack(sheet::SheetRow&& row);
 
@@ -95,6 +98,7 @@ private:
 
     std::atomic_bool cancelled_{false};
     std::atomic_bool failed_{false};
+    bool stoppedReading_ = false;      // under the lock, as failure_
     std::atomic_bool dropping_{false}; // the run wants no more rows
     std::atomic_int lastRead_{0};
     std::atomic_int expected_{0};

@@ -32,14 +32,15 @@ Workbook::Workbook(sheet::FirstSheet read) : sheetNames_(std::move(read.sheetNam
 }
 
 Workbook Workbook::fromBytes(QByteArrayView bytes, const QString& fileName, const QString& password,
-                             const Regional& regional) {
-    return Workbook(readFirstSheet(bytes, fileName,
-                                   {QFileInfo(fileName).completeBaseName(), password, regional}));
+                             const Regional& regional, const std::atomic_bool* stop) {
+    return Workbook(readFirstSheet(
+        bytes, fileName, {QFileInfo(fileName).completeBaseName(), password, regional}, stop));
 }
 
-Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional) {
+Workbook Workbook::open(const QString& path, const QString& password, const Regional& regional,
+                        const std::atomic_bool* stop) {
     const WorkbookFile file(path);
-    return fromBytes(file.bytes(), file.shownName(), password, regional);
+    return fromBytes(file.bytes(), file.shownName(), password, regional, stop);
 }
 
 } // namespace garvina

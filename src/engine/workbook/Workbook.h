@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -46,14 +47,18 @@ public:
     // workbook/Formats.cpp lists, and encrypted Office Open XML packages; the fields of a text
     // file typed by the regional settings. The file is mapped, not read into memory, and a
     // file no workbook could be is refused before it is read. Throws WorkbookError, naming the
-    // file, when the file is missing, not a workbook, too large, damaged or has no worksheet;
-    // WorkbookPasswordError where the password (empty: none given) does not open it.
+    // file, when the file is missing, not a workbook, too large, damaged, has no worksheet or
+    // more than memory holds; WorkbookPasswordError where the password (empty: none given)
+    // does not open it; WorkbookReadStopped within a fraction of a second of stop being set (a
+    // signal, the window's "&Kapat"), however long the read.
     static Workbook open(const QString& path, const QString& password = {},
-                         const Regional& regional = Regional::system());
+                         const Regional& regional = Regional::system(),
+                         const std::atomic_bool* stop = nullptr);
     // Reads a workbook held in memory; fileName is the name its errors give.
     static Workbook fromBytes(QByteArrayView bytes, const QString& fileName,
                               const QString& password = {},
-                              const Regional& regional = Regional::system());
+                              const Regional& regional = Regional::system(),
+                              const std::atomic_bool* stop = nullptr);
 
     // The first sheet in the workbook's sheet order, whatever sheet the file marks active.
     const Worksheet& firstWorksheet() const { return first_; }

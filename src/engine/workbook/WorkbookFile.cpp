@@ -8,10 +8,10 @@
 #include "sheet/FileKind.h"
 #include "sheet/FileRefusal.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cerrno>
 #include <sys/mman.h>
@@ -22,6 +22,7 @@ namespace garvina {
 using sheet::FileKind;
 using sheet::FileRefusal;
 using sheet::ReadFailure;
+using sheet::sizeText;
 using Reason = sheet::ReadFailure::Reason;
 
 namespace {
@@ -42,9 +43,11 @@ constexpr qint64 MaxFileSize = qint64(2) << 30;
     }
 }
 
-// A zip archive: a package of one of the package formats, or none.
-sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& request) {
-    const container::ZipArchive zip(bytes);
+// A zip archive: a package of one of the package formats, or none. fileSize: the size of the
+// file it came from.
+sheet::FirstSheet readPackage(QByteArrayView bytes, qint64 fileSize,
+                              const sheet::ReadRequest& request) {
+    const container::ZipArchive zip(bytes, fileSize);
     for (const container::PackageFormat* format : packageFormats())
         if (format->recognises(zip))
             return format->read(zip, request);
@@ -54,21 +57,17 @@ sheet::FirstSheet readPackage(QByteArrayView bytes, const sheet::ReadRequest& re
 sheet::FirstSheet readBytes(QByteArrayView bytes, const QString& fileName,
                             const sheet::ReadRequest& request) {
     if (crypto::isEncryptedPackage(bytes))
-        return readPackage(crypto::decryptPackage(bytes, request.password), request);
+        return readPackage(crypto::decryptPackage(bytes, request.password), bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
         if (format->recognises(bytes))
             return format->read(bytes, request);
     const FileKind kind = sheet::fileKind(bytes);
     if (kind == FileKind::Zip)
-        return readPackage(bytes, request);
+        return readPackage(bytes, bytes.size(), request);
     for (const sheet::Format* format : fileFormats())
         if (format->claimsName && format->claimsName(fileName))
             return format->read(bytes, request);
     throwNotWorkbook(kind);
-}
-
-QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 // Refuses a file that no workbook could be by its size alone, before it is read.
@@ -117,7 +116,11 @@ WorkbookFile::WorkbookFile(const QString& path)
     if (const uchar* mapped = file_.map(0, size)) {
         bytes_ = QByteArrayView(mapped, size);
     } else {
-        read_ = file_.readAll();
+        try {
+            read_ = file_.readAll();
+        } catch (const std::bad_alloc&) {
+            throwError(shown_, QStringLiteral("okunamadı: bellek yetmiyor"));
+        }
         bytes_ = read_;
     }
 }
@@ -130,9 +133,10 @@ void WorkbookFile::forgetPagesRead() const {
 }
 
 sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,
-                                 const sheet::ReadRequest& request) {
+                                 const sheet::ReadRequest& request, const std::atomic_bool* stop) {
     checkSize(bytes.size(), fileName);
     const container::QuietGsf quiet;
+    const sheet::ReadStopScope stops(stop);
     try {
         return readBytes(bytes, fileName, request);
     } catch (const ReadFailure& failure) {
@@ -147,6 +151,8 @@ sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,
             refused.passwordGiven ? QStringLiteral("'%1' açılamadı: parola yanlış").arg(fileName)
                                   : ReadFailure{Reason::Encrypted, {}}.message(fileName),
             refused.passwordGiven);
+    } catch (const sheet::ReadStopped&) {
+        throw WorkbookReadStopped(QStringLiteral("'%1' okunurken durduruldu").arg(fileName));
     } catch (const std::bad_alloc&) {
         throwError(fileName, QStringLiteral("okunamadı: bellek yetmiyor"));
     }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
+
 namespace garvina {
 
 // What tells that a file has changed: its size and when it was last written.
@@ -44,9 +46,11 @@ private:
 // Reads the first sheet of a workbook held in memory, by what it holds, in any format that
 // workbook/Formats.cpp lists, and encrypted Office Open XML packages; fileName is the name its
 // errors give. Throws WorkbookError where it is not a workbook, too large, damaged or has no
-// worksheet; WorkbookPasswordError where the password (empty: none given) does not open it.
-// Other exceptions (those of request.rows) go on as they are.
+// worksheet; WorkbookPasswordError where the password (empty: none given) does not open it;
+// WorkbookReadStopped soon after stop is set. Other exceptions (those of request.rows) go on as
+// they are.
 sheet::FirstSheet readFirstSheet(QByteArrayView bytes, const QString& fileName,
-                                 const sheet::ReadRequest& request);
+                                 const sheet::ReadRequest& request,
+                                 const std::atomic_bool* stop = nullptr);
 
 } // namespace garvina

@@ -131,7 +131,8 @@ void SheetWriter::write(int row, int column, const CellValue& value, Style textS
     const auto r = lxw_row_t(row - 1);
     const auto c = lxw_col_t(column - 1);
     switch (value.kind) {
-    case CellValue::Kind::Empty: return;
+    case CellValue::Kind::Empty:
+    case CellValue::Kind::NoResult: return; // read as empty, as the spreadsheet shows it
     case CellValue::Kind::Text: writeText(row, column, value.text, textStyle); return;
     case CellValue::Kind::Number:
         book_->check(worksheet_write_number(sheet_, r, c, value.number, nullptr));

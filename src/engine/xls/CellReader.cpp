@@ -18,10 +18,42 @@ constexpr quint8 Biff2FormatMask = 0x3F;
 enum class ResultType : quint8 { Text = 0, Boolean = 1, Error = 2, EmptyText = 3 };
 constexpr quint16 NotANumberResult = 0xFFFF;
 
+// Writers that compute no formulas (xlwt among them) put the empty text in place of every
+// result, with neither option flags nor chain field; the spreadsheet programs' empty texts
+// come with one of them set, or beside formulas of other results.
+bool placeholderResult(QByteArrayView result, quint16 flags, quint32 chain) {
+    static constexpr char emptyText[8] = {3, 0, 0, 0, 0, 0, char(0xFF), char(0xFF)};
+    return flags == 0 && chain == 0 && result == QByteArrayView(emptyText, 8);
+}
+
 } // namespace
 
 CellReader::CellReader(WorkbookGlobals& globals, sheet::SheetBuilder& sheet)
     : globals_(globals), sheet_(sheet), biff2_(globals.text.version() == BiffVersion::Biff2) {}
+
+void CellReader::readFormula(const Address& at, ByteReader& in, bool biff5Layout) {
+    const QByteArrayView result = in.bytes(8);
+    readFormulaResult(at, result);
+    if (resultsStored_)
+        return;
+    bool placeholder = false;
+    if (biff5Layout && in.remainingInFragment() >= 6) {
+        const quint16 flags = in.u16();
+        placeholder = placeholderResult(result, flags, in.u32());
+    }
+    if (placeholder) {
+        placeholders_.push_back(at);
+    } else {
+        resultsStored_ = true;
+        placeholders_ = {};
+    }
+}
+
+void CellReader::finish() {
+    for (const Address& at : placeholders_)
+        sheet_.addNoResult(at.row, at.column); // in place of the empty text
+    placeholders_ = {};
+}
 
 void CellReader::readFormulaResult(const Address& at, QByteArrayView result) {
     ByteReader in(result);
@@ -39,7 +71,7 @@ void CellReader::readFormulaResult(const Address& at, QByteArrayView result) {
     case ResultType::Boolean: sheet_.addBoolean(row, column, value != 0); break;
     case ResultType::Error: sheet_.addError(row, column, value); break;
     case ResultType::EmptyText: sheet_.addText(row, column, QString()); break;
-    default: sheet_.addBlank(row, column); break;
+    default: sheet_.addNoResult(row, column); break;
     }
 }
 
@@ -146,7 +178,7 @@ bool CellReader::readCell(quint16 id, const Record& rec, RecordReader& records) 
     case record::Formula3:
     case record::Formula4: {
         const Address at = readAddress(in);
-        readFormulaResult(at, in.bytes(8));
+        readFormula(at, in, id == record::Formula && !biff2Layout_);
         return true;
     }
     case record::String: {

@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "RecordIds.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <algorithm>
 
@@ -64,8 +65,11 @@ void readSharedStrings(std::span<const QByteArrayView> fragments, WorkbookGlobal
     const auto most = size_t(bytes / 3);
     globals.sharedStrings.reserve(unique == 0 ? most : std::min<size_t>(unique, most),
                                   size_t(bytes));
-    for (quint32 i = 0; (unique == 0 || i < unique) && !in.atEnd(); ++i)
+    for (quint32 i = 0; (unique == 0 || i < unique) && !in.atEnd(); ++i) {
+        if (i % (1 << 14) == 0)
+            sheet::checkReadStop();
         globals.text.readShared(in, globals.sharedStrings);
+    }
 }
 
 void startDecryption(const Record& rec, RecordReader& records, WorkbookGlobals& globals) {

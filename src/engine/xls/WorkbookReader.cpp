@@ -6,6 +6,7 @@
 #include "StreamView.h"
 #include "WorkbookGlobals.h"
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 #include "sheet/SheetBuilder.h"
 
 #include <QtEndian>
@@ -14,6 +15,7 @@
 
 namespace garvina::xls {
 
+using sheet::checkReadStop;
 using sheet::FirstSheet;
 using sheet::ReadFailure;
 using sheet::SheetBuilder;
@@ -26,6 +28,8 @@ namespace {
 // the most cells a sheet has room for.
 constexpr qint64 SmallestCellBytes = 6;
 constexpr qint64 MostCells = qint64(65536) * 256;
+// how many records go in between two looks at whether the user asked the read to stop
+constexpr quint32 StopCheckRecords = 1 << 14;
 
 // Reads a substream from after its BOF to its EOF, skipping the substreams inside it (charts
 // embedded in a sheet). Global records go to globals where readGlobals is set, cells to cells
@@ -34,7 +38,9 @@ void readSubstream(RecordReader& records, WorkbookGlobals& globals, CellReader* 
                    bool readGlobals) {
     int depth = 1;
     Record rec;
-    while (records.next(rec)) {
+    for (quint32 count = 0; records.next(rec); ++count) {
+        if (count % StopCheckRecords == 0)
+            checkReadStop();
         if (isBof(rec.id)) {
             ++depth;
         } else if (rec.id == record::Eof) {
@@ -66,7 +72,9 @@ std::optional<qint64> substreamAfterGlobals(const StreamView& stream, qint64 glo
     qint64 at = globalsEnd;
     int depth = 0;
     char header[4];
-    while (stream.copy(at, header, 4)) {
+    for (quint32 count = 0; stream.copy(at, header, 4); ++count) {
+        if (count % StopCheckRecords == 0)
+            checkReadStop();
         const quint16 id = qFromLittleEndian<quint16>(header);
         if (isBof(id) && depth++ == 0 && index-- == 0)
             return at;
@@ -130,6 +138,7 @@ FirstSheet WorkbookReader::readWorkbook(const StreamView& stream, RecordReader& 
     SheetBuilder builder(std::move(globals.sharedStrings), expectedCells(stream, *sheetAt));
     CellReader cells(globals, builder);
     readSubstream(sheetRecords, globals, &cells, false);
+    cells.finish();
 
     FirstSheet book;
     for (const SheetEntry& sheet : std::as_const(globals.sheets))
@@ -143,6 +152,7 @@ FirstSheet WorkbookReader::readSingleSheet(RecordReader& records, WorkbookGlobal
     SheetBuilder builder({}, 0);
     CellReader cells(globals, builder);
     readSubstream(records, globals, &cells, true);
+    cells.finish();
     return {builder.finish(sheetName, globals.formats.dateXfs(), globals.dates1904), {sheetName}};
 }
 

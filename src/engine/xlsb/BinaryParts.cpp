@@ -3,15 +3,13 @@
 #include "RecordFields.h"
 #include "RecordTypes.h"
 #include "sheet/NumberFormats.h"
+#include "sheet/SharedStringTable.h"
 
 namespace garvina::xlsb {
 
 namespace {
 
 using container::ZipArchive;
-
-// The count a table declares is only a hint: never trusted beyond what the part could hold.
-constexpr qsizetype MaxReserved = 1 << 20;
 
 // Calls read(record, fields) for each record of the part.
 template <class Read>
@@ -46,8 +44,11 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& path) {
     if (path.isEmpty())
         return {};
     sheet::FormatTable formats{{}};
+    sheet::FormatCount count(path);
     bool inCellFormats = false;
     forEachRecord(zip, path, [&](const Record& record, RecordFields& fields) {
+        if (record.type == BrtFmt || record.type == BrtXF)
+            count.add();
         switch (record.type) {
         case BrtFmt: {
             const int index = fields.u16();
@@ -68,18 +69,20 @@ std::vector<bool> readDateStyles(const ZipArchive& zip, const QString& path) {
     return formats.dateXfs();
 }
 
-QList<QString> readSharedStrings(const ZipArchive& zip, const QString& path) {
-    QList<QString> strings;
+sheet::TextPool readSharedStrings(const ZipArchive& zip, const QString& path) {
+    sheet::SharedStringTable strings(path);
     forEachRecord(
         zip, path,
         [&](const Record& record, RecordFields& fields) {
-            if (record.type == BrtSSTItem)
-                strings.append(fields.richString());
-            else if (record.type == BrtBeginSst && fields.remaining() >= 8)
-                strings.reserve(std::min<qsizetype>((fields.skip(4), fields.u32()), MaxReserved));
+            if (record.type == BrtSSTItem) {
+                strings.add(fields.richString());
+            } else if (record.type == BrtBeginSst && fields.remaining() >= 8) {
+                fields.skip(4); // the count of cells that refer to the table
+                strings.expect(fields.u32());
+            }
         },
         ZipArchive::Inflate::AheadOnThread);
-    return strings;
+    return strings.take();
 }
 
 } // namespace garvina::xlsb

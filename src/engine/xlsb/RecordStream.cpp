@@ -53,6 +53,7 @@ void RecordStream::cutOff() const {
 }
 
 bool RecordStream::next(Record& record) {
+    stop_.step();
     if (!ensure(1))
         return false;
     quint32 size = 0;

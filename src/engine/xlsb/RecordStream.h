@@ -1,6 +1,7 @@
 #pragma once
 
 #include "container/ByteSource.h"
+#include "sheet/ReadStop.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,7 +22,8 @@ public:
     RecordStream(container::ByteSource& source, QString partName);
 
     // The next record; false at the end of the part. Throws sheet::ReadFailure (damaged) for a
-    // record the part ends inside.
+    // record the part ends inside, and sheet::ReadStopped where the user asked the read to stop:
+    // every loop over records hears a stop within a moment.
     bool next(Record& record);
     const QString& partName() const { return partName_; }
 
@@ -37,6 +39,7 @@ private:
     QByteArrayView window_; // the source's piece, or buffer_ where a record spans pieces
     QByteArray buffer_;
     qsizetype position_ = 0;
+    sheet::ReadStopCounter stop_;
 };
 
 } // namespace garvina::xlsb

@@ -15,6 +15,9 @@ public:
     SheetReader(const std::vector<bool>& dateStyles, CellSink& sink)
         : dateStyles_(dateStyles), sink_(sink) {}
 
+    // Rows come in order: past the grid's last row no row holds a cell the sheet can show.
+    bool pastGrid() const { return row_ > CellSink::MaxRows; }
+
     void read(const Record& record, RecordFields& fields) {
         if (record.type == BrtRowHdr) {
             row_ = qint64(fields.u32()) + 1;
@@ -73,7 +76,7 @@ void readSheetPart(const container::ZipArchive& zip, const QString& path,
     RecordStream stream(*source, path);
     SheetReader reader(dateStyles, sink);
     Record record{};
-    while (stream.next(record)) {
+    while (!reader.pastGrid() && stream.next(record)) {
         RecordFields fields(record, stream);
         reader.read(record, fields);
     }

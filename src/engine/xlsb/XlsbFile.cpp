@@ -21,7 +21,7 @@ sheet::FirstSheet read(const ZipArchive& zip, const sheet::ReadRequest& request)
     const std::vector<bool> dateStyles = readDateStyles(zip, parts.styles);
     sheet::CellSink sink(request, book.dates1904,
                          parts.sharedStrings.isEmpty()
-                             ? QList<QString>()
+                             ? sheet::TextPool()
                              : readSharedStrings(zip, parts.sharedStrings));
     readSheetPart(zip, parts.sheet, dateStyles, sink);
     return {sink.finish(parts.name, book.dates1904), parts.sheetNames};

@@ -18,6 +18,13 @@ std::optional<qint64> parseRowNumber(std::string_view text) {
     return row;
 }
 
+QString cellName(qint64 row, qint64 column) {
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + char16_t((column - 1) % 26)));
+    return letters + QString::number(row);
+}
+
 std::optional<CellPosition> parseCellReference(std::string_view text) {
     qint64 column = 0;
     size_t i = 0;

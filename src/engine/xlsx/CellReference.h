@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 #include <optional>
 #include <string_view>
@@ -15,6 +15,9 @@ struct CellPosition {
 // A cell reference "B12" (letters in either case); nothing where it is none. Positions past
 // the grid come back as they are, only held from growing without bound.
 std::optional<CellPosition> parseCellReference(std::string_view text);
+
+// The reference of a cell, "B12", as the spreadsheet names it.
+QString cellName(qint64 row, qint64 column);
 
 // A row number "12"; nothing where it is none.
 std::optional<qint64> parseRowNumber(std::string_view text);

@@ -59,8 +59,7 @@ void RichText::end(std::string_view name) {
 }
 
 QString RichText::take() {
-    QString text = decodeEscapes(QString::fromUtf8(text_.data(), qsizetype(text_.size())));
-    text_.clear();
+    QString text = decodeEscapes(text_.take());
     inText_ = false;
     phonetic_ = 0;
     return text;

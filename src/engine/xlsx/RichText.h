@@ -1,14 +1,16 @@
 #pragma once
 
+#include "sheet/CellTextBuffer.h"
+
 #include <QString>
 
-#include <string>
 #include <string_view>
 
 namespace garvina::xlsx {
 
 // The text of a shared string (<si>) or an inline string (<is>): the <t> of the plain text
-// and of every rich-text run (<r>), joined; the phonetic runs (<rPh>) left out.
+// and of every rich-text run (<r>), joined; the phonetic runs (<rPh>) left out. At most what a
+// cell holds is kept, however long the text the part gives.
 class RichText {
 public:
     void start(std::string_view name);
@@ -21,7 +23,7 @@ public:
     QString take();
 
 private:
-    std::string text_;
+    sheet::CellTextBuffer text_;
     bool inText_ = false;
     int phonetic_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "SharedStrings.h"
 
 #include "RichText.h"
+#include "package/Namespaces.h"
+#include "sheet/SharedStringTable.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -9,37 +11,34 @@ namespace garvina::xlsx {
 
 namespace {
 
-// The count a table declares is only a hint: never trusted beyond what the part could hold.
-constexpr size_t MaxReserved = 1 << 20;
-
-class SharedStringsHandler : public xml::Handler {
+class SharedStringsHandler : public package::MainPartHandler {
 public:
-    explicit SharedStringsHandler(sheet::TextPool& out) : out_(out) {}
+    explicit SharedStringsHandler(sheet::SharedStringTable& out) : out_(out) {}
 
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "si") {
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local == "si") {
             inItem_ = true;
         } else if (inItem_) {
-            text_.start(name);
-        } else if (name == "sst") {
+            text_.start(name.local);
+        } else if (name.local == "sst") {
             const std::string_view unique = a.value("uniqueCount");
-            size_t count = 0;
+            qint64 count = 0;
             std::from_chars(unique.data(), unique.data() + unique.size(), count);
-            out_.reserve(std::min(count, MaxReserved), 0);
+            out_.expect(count);
         }
     }
-    void endElement(std::string_view name) override {
-        if (name == "si") {
+    void endElement(const xml::Name& name) override {
+        if (name.local == "si") {
             out_.add(text_.take());
             inItem_ = false;
         } else if (inItem_) {
-            text_.end(name);
+            text_.end(name.local);
         }
     }
     void characters(std::string_view text) override { text_.characters(text); }
 
 private:
-    sheet::TextPool& out_;
+    sheet::SharedStringTable& out_;
     RichText text_;
     bool inItem_ = false;
 };
@@ -47,11 +46,11 @@ private:
 } // namespace
 
 sheet::TextPool readSharedStrings(const container::ZipArchive& zip, const QString& path) {
-    sheet::TextPool strings;
+    sheet::SharedStringTable strings(path);
     const auto source = zip.open(path, container::ZipArchive::Inflate::AheadOnThread);
     SharedStringsHandler handler(strings);
     xml::parse(*source, handler, path);
-    return strings;
+    return strings.take();
 }
 
 } // namespace garvina::xlsx

@@ -2,7 +2,10 @@
 
 #include "CellReference.h"
 #include "RichText.h"
+#include "package/Namespaces.h"
+#include "sheet/CellTextBuffer.h"
 #include "sheet/CellTexts.h"
+#include "sheet/ReadFailure.h"
 #include "xml/XmlStream.h"
 
 #include <charconv>
@@ -33,15 +36,23 @@ CellType cellType(std::string_view t) {
     return CellType::Number;
 }
 
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+// A shared string's index as a cell gives it: only digits, below the table's size; nothing
+// where it is none.
+std::optional<quint32> sharedIndex(std::string_view text, quint32 count) {
+    quint64 index = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || index >= count)
+        return std::nullopt;
+    return quint32(index);
 }
 
-class SheetHandler : public xml::Handler {
+class SheetHandler : public package::MainPartHandler {
 public:
-    SheetHandler(const SheetContext& context, CellSink& sink) : context_(context), sink_(sink) {}
+    SheetHandler(const QString& part, const SheetContext& context, CellSink& sink)
+        : part_(part), context_(context), sink_(sink) {}
 
-    void startElement(std::string_view name, const xml::Attributes& a) override {
+    void startElement(const xml::Name& element, const xml::Attributes& a) override {
+        const std::string_view name = element.local;
         if (inCell_)
             startInCell(name);
         else if (name == "c" && inSheetData_)
@@ -54,10 +65,11 @@ public:
             expectRows(a.value("ref"));
     }
 
-    void endElement(std::string_view name) override {
+    void endElement(const xml::Name& element) override {
+        const std::string_view name = element.local;
         if (!inCell_) {
             if (name == "sheetData")
-                inSheetData_ = false;
+                throw xml::StopParse(); // nothing after the cells is read
             return;
         }
         if (name == "c")
@@ -85,9 +97,12 @@ private:
             sink_.expectRows(last->row);
     }
 
+    // Rows come in order: past the grid's last row no row holds a cell the sheet can show.
     void startRow(const xml::Attributes& a) {
         row_ = parseRowNumber(a.value("r")).value_or(row_ + 1);
         column_ = 0;
+        if (row_ > CellSink::MaxRows)
+            throw xml::StopParse();
     }
 
     void startCell(const xml::Attributes& a) {
@@ -134,47 +149,56 @@ private:
             return;
         const int row = int(row_);
         const int column = int(column_);
-        if (type_ == CellType::Inline && hasValue_) {
+        if (hasFormula_ && !resultStored()) {
+            sink_.noResult(row, column);
+        } else if (type_ == CellType::Inline && hasValue_) {
             sink_.text(row, column, inline_.take());
         } else if (type_ == CellType::FormulaText && (hasValue_ || hasFormula_)) {
-            sink_.text(row, column, utf8(value_));
-        } else if (!hasValue_) {
-            sink_.blank(row, column);
+            sink_.text(row, column, value_.take());
+        } else if (!hasValue_ || (type_ == CellType::Shared && value_.empty())) {
+            sink_.blank(row, column); // <v/>: no index, as some writers leave an empty cell
         } else {
             valueCell(row, column);
         }
     }
 
+    // Of a formula: a text result may be the empty text; any other is a value.
+    bool resultStored() const {
+        if (type_ == CellType::FormulaText || type_ == CellType::Inline)
+            return hasValue_;
+        return !value_.empty();
+    }
+
     void valueCell(int row, int column) {
+        const std::string_view value = value_.view();
         switch (type_) {
-        case CellType::Shared: {
-            quint32 index = 0;
-            const auto [end, error] =
-                std::from_chars(value_.data(), value_.data() + value_.size(), index);
-            if (error == std::errc() && end == value_.data() + value_.size())
-                sink_.sharedText(row, column, index);
-            return;
-        }
-        case CellType::Boolean:
-            sink_.boolean(row, column, value_ == "1" || value_ == "true");
-            return;
-        case CellType::Error: sink_.error(row, column, sheet::errorCodeOf(value_)); return;
-        case CellType::Date:
-            if (const auto moment = sheet::parseIsoDateTime(value_))
-                sink_.number(row, column,
-                             sheet::serialOf(moment->date, moment->time, context_.dates1904), true);
+        case CellType::Shared:
+            if (const std::optional<quint32> index = sharedIndex(value, sink_.sharedStrings()))
+                sink_.sharedText(row, column, *index);
             else
-                sink_.text(row, column, utf8(value_));
+                sheet::throwDamaged(QStringLiteral("içindeki '%1' %2 hücresi paylaşılan metin "
+                                                   "tablosunda olmayan bir metne ('%3') "
+                                                   "başvuruyor")
+                                        .arg(part_, cellName(row, column), value_.take().left(20)));
+            return;
+        case CellType::Boolean: sink_.boolean(row, column, value == "1" || value == "true"); return;
+        case CellType::Error: sink_.error(row, column, sheet::errorCodeOf(value)); return;
+        case CellType::Date:
+            if (const auto moment = sheet::parseIsoDateTime(value))
+                sink_.date(row, column, moment->date, moment->time);
+            else
+                sink_.text(row, column, value_.take());
             return;
         default:
-            if (const std::optional<double> number = sheet::parseNumber(value_))
+            if (const std::optional<double> number = sheet::parseNumber(value))
                 sink_.number(row, column, *number, isDateStyle());
-            else if (!value_.empty())
-                sink_.text(row, column, utf8(value_));
+            else if (!value.empty())
+                sink_.text(row, column, value_.take());
             return;
         }
     }
 
+    const QString& part_;
     const SheetContext& context_;
     CellSink& sink_;
     bool inSheetData_ = false;
@@ -187,7 +211,7 @@ private:
     qint64 column_ = 0;
     size_t style_ = 0;
     CellType type_ = CellType::Number;
-    std::string value_;
+    sheet::CellTextBuffer value_;
     RichText inline_;
 };
 
@@ -196,7 +220,7 @@ private:
 void readSheetPart(const container::ZipArchive& zip, const QString& path,
                    const SheetContext& context, CellSink& sink) {
     const auto source = zip.open(path, container::ZipArchive::Inflate::AheadOnThread);
-    SheetHandler handler(context, sink);
+    SheetHandler handler(path, context, sink);
     xml::parse(*source, handler, path);
 }
 

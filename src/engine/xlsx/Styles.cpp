@@ -1,5 +1,6 @@
 #include "Styles.h"
 
+#include "package/Namespaces.h"
 #include "sheet/NumberFormats.h"
 #include "xml/XmlStream.h"
 
@@ -17,23 +18,27 @@ std::optional<int> number(std::string_view text) {
     return value;
 }
 
-class StylesHandler : public xml::Handler {
+class StylesHandler : public package::MainPartHandler {
 public:
-    void startElement(std::string_view name, const xml::Attributes& a) override {
-        if (name == "numFmts") {
+    explicit StylesHandler(const QString& part) : count_(part) {}
+
+    void startElement(const xml::Name& name, const xml::Attributes& a) override {
+        if (name.local == "numFmt" || name.local == "xf")
+            count_.add();
+        if (name.local == "numFmts") {
             section_ = Section::NumberFormats;
-        } else if (name == "cellXfs") {
+        } else if (name.local == "cellXfs") {
             section_ = Section::CellFormats;
-        } else if (name == "numFmt" && section_ == Section::NumberFormats) {
+        } else if (name.local == "numFmt" && section_ == Section::NumberFormats) {
             const std::string_view code = a.value("formatCode");
             if (const std::optional<int> id = number(a.value("numFmtId")))
                 formats_.addFormat(*id, QString::fromUtf8(code.data(), qsizetype(code.size())));
-        } else if (name == "xf" && section_ == Section::CellFormats) {
+        } else if (name.local == "xf" && section_ == Section::CellFormats) {
             formats_.addXf(number(a.value("numFmtId")).value_or(0));
         }
     }
-    void endElement(std::string_view name) override {
-        if (name == "numFmts" || name == "cellXfs")
+    void endElement(const xml::Name& name) override {
+        if (name.local == "numFmts" || name.local == "cellXfs")
             section_ = Section::Other;
     }
     void characters(std::string_view) override {}
@@ -41,6 +46,7 @@ public:
     std::vector<bool> dateStyles() const { return formats_.dateXfs(); }
 
 private:
+    sheet::FormatCount count_;
     sheet::FormatTable formats_{{}};
     enum class Section { Other, NumberFormats, CellFormats } section_ = Section::Other;
 };
@@ -51,7 +57,7 @@ std::vector<bool> readDateStyles(const container::ZipArchive& zip, const QString
     if (path.isEmpty() || !zip.contains(path))
         return {};
     const auto source = zip.open(path);
-    StylesHandler handler;
+    StylesHandler handler(path);
     xml::parse(*source, handler, path);
     return handler.dateStyles();
 }

@@ -1,6 +1,7 @@
 #include "XmlStream.h"
 
 #include "sheet/ReadFailure.h"
+#include "sheet/ReadStop.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -29,18 +30,37 @@ struct Parse {
     std::exception_ptr failure;
     bool doctype = false;
     bool tooDeep = false;
+    bool stopped = false; // by the handler, with StopParse
     int depth = 0;
+    int skipDepth = 0; // of the element of a namespace the handler does not read; 0: none
+    // the namespace last asked about, as libxml2 gives it, and the handler's answer
+    const xmlChar* lastUri = nullptr;
+    bool lastRead = false;
+    NamespaceTexts namespaces;
 
     template <typename F>
     void guarded(F&& f) {
-        if (failure || doctype || tooDeep)
+        if (failure || doctype || tooDeep || stopped)
             return;
         try {
             f();
+        } catch (const StopParse&) {
+            stopped = true;
+            xmlStopParser(context);
         } catch (...) {
             failure = std::current_exception();
             xmlStopParser(context);
         }
+    }
+
+    // Whether the handler reads the namespace; libxml2 gives a namespace's URI from its own
+    // dictionary, so asking once per URI seen in a row is enough.
+    bool reads(const xmlChar* uri) {
+        if (uri != lastUri || !lastUri) {
+            lastUri = uri;
+            lastRead = handler->readsNamespace(namespaces.of(uri));
+        }
+        return lastRead;
     }
 };
 
@@ -48,25 +68,40 @@ Parse& parseOf(void* context) {
     return *static_cast<Parse*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+void onStart(void* context, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
              const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     Parse& p = parseOf(context);
     if (++p.depth > MaxDepth && !p.tooDeep) {
         p.tooDeep = true;
         xmlStopParser(p.context);
     }
-    p.guarded(
-        [&] { p.handler->startElement(text(localName), Attributes(attributes, attributeCount)); });
+    if (p.skipDepth > 0)
+        return;
+    if (!p.reads(uri)) {
+        p.skipDepth = p.depth;
+        return;
+    }
+    p.guarded([&] {
+        p.handler->startElement(Name{p.namespaces.of(uri), text(localName)},
+                                Attributes(attributes, attributeCount, p.namespaces));
+    });
 }
 
-void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*) {
+void onEnd(void* context, const xmlChar* localName, const xmlChar*, const xmlChar* uri) {
     Parse& p = parseOf(context);
-    --p.depth;
-    p.guarded([&] { p.handler->endElement(text(localName)); });
+    const int depth = p.depth--;
+    if (p.skipDepth > 0) {
+        if (depth == p.skipDepth)
+            p.skipDepth = 0;
+        return;
+    }
+    p.guarded([&] { p.handler->endElement(Name{p.namespaces.of(uri), text(localName)}); });
 }
 
 void onCharacters(void* context, const xmlChar* chars, int length) {
     Parse& p = parseOf(context);
+    if (p.skipDepth > 0)
+        return;
     p.guarded([&] {
         p.handler->characters(
             std::string_view(reinterpret_cast<const char*>(chars), size_t(length)));
@@ -114,6 +149,8 @@ struct ContextFree {
 
 [[noreturn]] void throwMalformed(const QString& partName, xmlParserCtxtPtr context) {
     const xmlError* error = xmlCtxtGetLastError(context);
+    if (error && error->code == XML_ERR_NO_MEMORY)
+        throw std::bad_alloc();
     QString detail = error && error->message ? QString::fromUtf8(error->message).trimmed()
                                              : QStringLiteral("XML okunamıyor");
     if (error)
@@ -191,38 +228,54 @@ std::string_view Attributes::valueAt(int i) const {
 
 std::string_view Attributes::localName(int i) const { return text(at_[i * AttributeFields]); }
 
+std::string_view NamespaceTexts::of(const unsigned char* uri) {
+    if (!uri)
+        return {};
+    for (int i = 0; i < Kept; ++i)
+        if (uris_[i] == uri)
+            return {reinterpret_cast<const char*>(uri), lengths_[i]};
+    uris_[next_] = uri;
+    lengths_[next_] = std::strlen(reinterpret_cast<const char*>(uri));
+    const std::string_view found(reinterpret_cast<const char*>(uri), lengths_[next_]);
+    next_ = (next_ + 1) % Kept;
+    return found;
+}
+
 std::string_view Attributes::namespaceUri(int i) const {
-    return text(at_[i * AttributeFields + 2]);
+    return namespaces_.of(at_[i * AttributeFields + 2]);
+}
+
+int Attributes::find(std::string_view localName, std::string_view uri) const {
+    for (int i = 0; i < count_; ++i)
+        if (text(at_[i * AttributeFields]) == localName && namespaceUri(i) == uri)
+            return i;
+    return -1;
 }
 
 std::string_view Attributes::value(std::string_view localName) const {
-    for (int i = 0; i < count_; ++i)
-        if (text(at_[i * AttributeFields]) == localName)
-            return valueAt(i);
-    return {};
-}
-
-std::string_view Attributes::prefixedValue(std::string_view localName) const {
-    for (int i = 0; i < count_; ++i)
-        if (at_[i * AttributeFields + 1] && text(at_[i * AttributeFields]) == localName)
-            return valueAt(i);
-    return {};
+    return value(localName, std::string_view());
 }
 
 std::string_view Attributes::value(std::string_view localName,
                                    std::string_view namespaceUri) const {
+    const int i = find(localName, namespaceUri);
+    return i < 0 ? std::string_view() : valueAt(i);
+}
+
+std::string_view Attributes::value(std::string_view localName,
+                                   bool (*inNamespace)(std::string_view)) const {
     for (int i = 0; i < count_; ++i)
-        if (text(at_[i * AttributeFields]) == localName &&
-            text(at_[i * AttributeFields + 2]) == namespaceUri)
+        if (text(at_[i * AttributeFields]) == localName && inNamespace(namespaceUri(i)))
             return valueAt(i);
     return {};
 }
 
 bool Attributes::has(std::string_view localName) const {
-    for (int i = 0; i < count_; ++i)
-        if (text(at_[i * AttributeFields]) == localName)
-            return true;
-    return false;
+    return find(localName, std::string_view()) >= 0;
+}
+
+bool Attributes::has(std::string_view localName, std::string_view namespaceUri) const {
+    return find(localName, namespaceUri) >= 0;
 }
 
 void parse(container::ByteSource& source, Handler& handler, const QString& partName) {
@@ -240,11 +293,14 @@ void parse(container::ByteSource& source, Handler& handler, const QString& partN
     // on the size of one text stay on.
     xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     for (;;) {
+        sheet::checkReadStop();
         const QByteArrayView piece = source.next();
         const bool last = piece.isEmpty();
         const int status = xmlParseChunk(context.get(), piece.data(), int(piece.size()), last);
         if (p.failure)
             std::rethrow_exception(p.failure);
+        if (p.stopped)
+            return;
         if (p.doctype)
             sheet::throwDamaged(QStringLiteral("içindeki '%1' bir belge türü bildirimi (DTD) "
                                                "taşıyor; güvenlik için okunmuyor")

@@ -4,17 +4,24 @@
 #include "Error.h"
 #include "PackageFixture.h"
 #include "SheetLines.h"
+#include "XlsbRecords.h"
+#include "sheet/FileRefusal.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace garvina;
 using namespace garvina::test;
 
 namespace {
+
+const QString MainNamespace =
+    QStringLiteral("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
 
 const QString DoctypeRefused =
     QStringLiteral("bozuk: içindeki '%1' bir belge türü bildirimi (DTD) taşıyor; güvenlik için "
@@ -42,6 +49,48 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Where the central directory entry of the named file begins in a zip archive; -1 if nowhere.
+qsizetype directoryEntry(const QByteArray& zip, const QString& name) {
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+        if (zip.mid(at + 46, qFromLittleEndian<quint16>(zip.constData() + at + 28)) ==
+            name.toUtf8())
+            return at;
+    return -1;
+}
+
+// The archive with a little-endian 32-bit field of a file's directory entry changed.
+QByteArray withEntryField(QByteArray zip, const QString& name, int field, quint32 value) {
+    const qsizetype at = directoryEntry(zip, name);
+    if (at >= 0)
+        qToLittleEndian(value, zip.data() + at + field);
+    return zip;
+}
+
+quint32 entryField(const QByteArray& zip, const QString& name, int field) {
+    const qsizetype at = directoryEntry(zip, name);
+    return at < 0 ? 0 : qFromLittleEndian<quint32>(zip.constData() + at + field);
+}
+
+constexpr int CrcField = 16;
+constexpr int LocalHeaderField = 42;
+
+// The parts written into a folder and zipped there by Info-ZIP's zip with a password.
+QString zipWithPassword(const QList<ZipEntry>& parts, const QString& dir, const QString& name) {
+    const QString folder = QDir(dir).filePath(name + QStringLiteral(".parts"));
+    for (const ZipEntry& part : parts) {
+        const QString path = QDir(folder).filePath(part.name);
+        QDir().mkpath(QFileInfo(path).path());
+        if (!writeFile(path, part.text.toUtf8()))
+            return {};
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {"-q", "-r", "-P", "gizli", "../" + name, "."});
+    if (!zip.waitForFinished(60000) || zip.exitCode() != 0)
+        return {};
+    return QDir(dir).filePath(name);
+}
+
 } // namespace
 
 class TestHostileFiles : public QObject {
@@ -50,6 +99,7 @@ class TestHostileFiles : public QObject {
 private slots:
     void refused_data();
     void refused();
+    void compressedByteChanged();
     void readWithinTheGrid_data();
     void readWithinTheGrid();
     void encryptedCorpusWorkbook();
@@ -74,10 +124,9 @@ void TestHostileFiles::refused_data() {
         dir_.path(), "bomba.xlsx");
     QTest::newRow("zip bomb") << bomb
                               << QStringLiteral(
-                                     "okunamadı: içindeki '%1' %2 MB'lık dosyadan 201 MB'a "
+                                     "okunamadı: içindeki '%1' %2'lık dosyadan 209,7 MB'a "
                                      "açılıyor; bir ZIP bombası olabilir")
-                                     .arg(sheet)
-                                     .arg((QFileInfo(bomb).size() + (1 << 20) - 1) >> 20);
+                                     .arg(sheet, sheet::sizeText(QFileInfo(bomb).size()));
     const QString laughs = QStringLiteral(
         "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
@@ -129,8 +178,52 @@ void TestHostileFiles::refused_data() {
     QVERIFY(writeFile(path("bozuk.xlsx"), garbled));
     QTest::newRow("entry garbled")
         << path("bozuk.xlsx")
-        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk ya da eksik)")
-               .arg(sheet);
+        << QStringLiteral("bozuk: içindeki '%1' açılamıyor (sıkıştırılmış veri bozuk)").arg(sheet);
+    const QByteArray good = readFile(writeZip(book, dir_.path(), "saglam.xlsx"));
+    QVERIFY(
+        writeFile(path("ustuste.xlsx"), withEntryField(good, strings, LocalHeaderField,
+                                                       entryField(good, sheet, LocalHeaderField))));
+    QTest::newRow("entries over each other")
+        << path("ustuste.xlsx")
+        << QStringLiteral("bozuk: ZIP arşivinde iki dosyanın verisi üst üste biniyor");
+    const QString crcRefused =
+        QStringLiteral("bozuk: içindeki '%1' bozulmuş (CRC-32 denetimi tutmuyor)").arg(sheet);
+    QVERIFY(writeFile(path("crc.xlsx"), withEntryField(good, sheet, CrcField,
+                                                       entryField(good, sheet, CrcField) ^ 1)));
+    QTest::newRow("stored CRC wrong") << path("crc.xlsx") << crcRefused;
+    const QList<ZipEntry> number = xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    QByteArray changed = readFile(writeZip(number, dir_.path(), "duz.xlsx", true));
+    changed.replace("<v>1</v>", "<v>7</v>");
+    QVERIFY(writeFile(path("degismis.xlsx"), changed));
+    QTest::newRow("a digit changed in a stored part") << path("degismis.xlsx") << crcRefused;
+    QTest::newRow("zip password")
+        << zipWithPassword(book, dir_.path(), "sifreli.xlsx")
+        << QStringLiteral("parola ile korunuyor: içindeki '_rels/.rels' ZIP parolasıyla "
+                          "şifrelenmiş; bu şifreleme açılamıyor");
+    // Excel holds 64,000 cell formats; a million each cost memory and are no workbook's
+    QTest::newRow("a million cell formats")
+        << writeZip(repeatedAt(xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {},
+                                         "<cellXfs>@@</cellXfs>"),
+                               "@@", "<xf/>", (1 << 20) + 1),
+                    dir_.path(), "bicimler.xlsx")
+        << QStringLiteral("bozuk: içindeki 'xl/styles.xml' 1 milyondan fazla biçim tanımlıyor");
+    const QByteArray binaryXf = xlsb::record(0x2F, xlsb::u16(0) + QByteArray(14, '\0'));
+    QTest::newRow("a million binary cell formats")
+        << writeZip(repeatedBytesAt(xlsb::xlsbParts(xlsb::record(0x00, xlsb::u32(0)), {}, {}, "@@"),
+                                    "@@", binaryXf, (1 << 20) + 1),
+                    dir_.path(), "bicimler.xlsb")
+        << QStringLiteral("bozuk: içindeki 'xl/styles.bin' 1 milyondan fazla biçim tanımlıyor");
+    QTest::newRow("a million .ods styles")
+        << writeZip(odsParts("<table:table-row>" + odsCell({}) + "</table:table-row>") +
+                        QList<ZipEntry>{
+                            {"styles.xml",
+                             "<office:document-styles xmlns:office=\"urn:oasis:names:tc:"
+                             "opendocument:xmlns:office:1.0\" xmlns:style=\"urn:oasis:names:tc:"
+                             "opendocument:xmlns:style:1.0\"><office:styles>",
+                             "<style:style style:family=\"table-cell\"/>", (1 << 20) + 1,
+                             "</office:styles></office:document-styles>"}},
+                    dir_.path(), "bicemler.ods")
+        << QStringLiteral("bozuk: 1 milyondan fazla biçem (stil) tanımlıyor");
     QVERIFY(writeFile(path("bos.xlsx"), {}));
     QTest::newRow("empty") << path("bos.xlsx") << QStringLiteral("boş bir dosya");
     QVERIFY(writeFile(path("liste.csv"), QByteArray(64, '\0')));
@@ -150,6 +243,31 @@ void TestHostileFiles::refused_data() {
     QTest::newRow("3 GB") << path("buyuk.xlsx")
                           << QStringLiteral(
                                  "çok büyük (3,2 GB); bir çalışma kitabı en çok 2,1 GB olabilir");
+}
+
+// One byte changed in a part's compressed data: the part is refused as damaged, whether
+// inflating fails or gives other bytes than those written.
+void TestHostileFiles::compressedByteChanged() {
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QString rows;
+    for (int row = 1; row <= 200; ++row)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(row);
+    QByteArray zip = readFile(writeZip(xlsxParts(rows), dir_.path(), "sikistirilmis.xlsx"));
+    const quint32 header = entryField(zip, sheet, LocalHeaderField);
+    const qsizetype data = header + 30 + qFromLittleEndian<quint16>(zip.constData() + header + 26) +
+                           qFromLittleEndian<quint16>(zip.constData() + header + 28);
+    const qsizetype middle = data + entryField(zip, sheet, 20) / 2;
+    zip[middle] = char(zip[middle] ^ 0x10);
+    QVERIFY(writeFile(path("bir-bayt.xlsx"), zip));
+    try {
+        Workbook::open(path("bir-bayt.xlsx"));
+        QFAIL("the workbook was read");
+    } catch (const WorkbookError& e) {
+        QVERIFY2(
+            e.message().startsWith(
+                QStringLiteral("'%1' bozuk: içindeki '%2' ").arg(path("bir-bayt.xlsx"), sheet)),
+            qPrintable(e.message()));
+    }
 }
 
 void TestHostileFiles::refused() {
@@ -172,11 +290,22 @@ void TestHostileFiles::readWithinTheGrid_data() {
     QTest::newRow("a million columns in .xlsx")
         << writeZip(
                withPart(xlsxParts({}), sheet,
-                        {sheet, "<worksheet><sheetData><row>", "<c><v>1</v></c>", 1000000,
+                        {sheet, "<worksheet " + MainNamespace + "><sheetData><row>",
+                         "<c><v>1</v></c>", 1000000,
                          "</row><row><c r=\"XFD2\"><v>2</v></c><c r=\"ZZZZ2\"><v>3</v></c></row>"
                          "</sheetData></worksheet>"}),
                dir_.path(), "genis.xlsx")
         << 256 << 1 << 256;
+    // rows come in order: past the grid's last row, and after the cells, nothing is read
+    QTest::newRow("past the grid's last row")
+        << writeZip(xlsxParts("<row r=\"1\"><c><v>1</v></c></row><row r=\"1048577\"><c><v>2</v>"
+                              "</c></row><row><c><<<"),
+                    dir_.path(), "sonsuz.xlsx")
+        << 1 << 1 << 1;
+    QTest::newRow("after the cells")
+        << writeZip(xlsxParts("<row r=\"1\"><c><v>1</v></c></row></sheetData><<<"), dir_.path(),
+                    "artik.xlsx")
+        << 1 << 1 << 1;
     QTest::newRow("a million columns in .ods")
         << writeZip(odsParts("<table:table-row>" +
                              odsCell("table:number-columns-repeated=\"1000000\"") +

@@ -171,6 +171,13 @@ void addRecordRows() {
                     << QStringLiteral("C%1 text z").arg(i);
     raggedLines << "A22 text short";
     QTest::newRow("shorter line further down") << ragged << raggedLines;
+    // as many bytes as a cell's characters can take, in UTF-8 and between quotes
+    const QString euros(32767, u'€');
+    QTest::newRow("a cell's length of three-byte characters")
+        << ("\"" + euros.toUtf8() + "\"\r\n") << QStringList{"A1 text " + euros};
+    QTest::newRow("a cell's length of doubled quotes")
+        << ("\"" + QByteArray("\"\"").repeated(32767) + "\"\r\n")
+        << QStringList{"A1 text " + QString(32767, u'"')};
 }
 
 void addEncodingRows() {
@@ -224,6 +231,11 @@ void TestTextFile::refusals_data() {
         << QByteArray("Kod;Ad;Fiyat\r\nA;Vida;12,5\r\nB;Somun\r\n")
         << "okunamadı: sütun ayırıcısı bulunamadı; ilk satırlar ne noktalı virgülle, ne "
            "sekmeyle, ne virgülle aynı sayıda sütuna bölünüyor (1. satırda 3, 3. satırda 2 sütun)";
+    QTest::newRow("no consistent separator past the stored columns")
+        << "a" + QByteArray(";a").repeated(299) + "\r\nb" + QByteArray(";b").repeated(300) + "\r\n"
+        << "okunamadı: sütun ayırıcısı bulunamadı; ilk satırlar ne noktalı virgülle, ne "
+           "sekmeyle, ne virgülle aynı sayıda sütuna bölünüyor (1. satırda 300, 2. satırda 301 "
+           "sütun)";
     QTest::newRow("binary from the start")
         << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
         << "bir metin ya da CSV dosyası değil: 2. satırında metinde bulunmayan bir bayt var (0x1a)";
@@ -251,6 +263,10 @@ void TestTextFile::refusals_data() {
         << "okunamadı: 2. satırında açılan tırnak dosyanın sonuna kadar kapanmıyor";
     QTest::newRow("field longer than a cell holds")
         << "a;b\r\nc;" + QByteArray(32768, 'x') + "\r\n"
+        << "okunamadı: 2. satırındaki bir alan 32.767 karakterden uzun; bir hücre en çok 32.767 "
+           "karakter tutar";
+    QTest::newRow("field far longer, quoted")
+        << "a;b\r\nc;\"" + QByteArray(200000, 'x') + "\"\r\n"
         << "okunamadı: 2. satırındaki bir alan 32.767 karakterden uzun; bir hücre en çok 32.767 "
            "karakter tutar";
     QTest::newRow("more lines than a sheet holds")

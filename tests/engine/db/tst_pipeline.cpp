@@ -34,8 +34,7 @@ struct Target {
         db->open();
     }
     std::unique_ptr<RowWriter> writer(Settled& settled) {
-        auto writer =
-            RowWriter::create(*db, CommitPolicy::Batches, RowShape::OneStatement, settled);
+        auto writer = RowWriter::create(*db, CommitPolicy::Batches, {}, settled);
         return writer;
     }
     void row(RowWriter& writer, int number) {

@@ -6,6 +6,8 @@
 #include "SheetLines.h"
 #include "workbook/Workbook.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void cells_data();
     void cells();
     void sheetNames();
+    void flatDocument();
 
 private:
     QTemporaryDir dir_;
@@ -102,6 +105,55 @@ void TestOdsReader::cells_data() {
                     "office:string-value=\"x\" calcext:value-type=\"string\"",
                     p("x")))
         << QStringList{"A1 error #DIV/0!", "B1 error #N/A", "C1 text değer", "D1 text x"};
+    // as programs that compute no formulas write them; the spreadsheet program writes an
+    // empty text result as an empty paragraph
+    QTest::newRow("formulas without results")
+        << row(cell("table:formula=\"of:=1+1\"") +
+               cell("table:formula=\"of:=1+1\" office:value-type=\"float\"") +
+               cell("table:formula=\"of:=&quot;&quot;\"", "<text:p/>") +
+               cell("table:formula=\"of:=1+1\"", p("2")) +
+               cell("table:formula=\"of:=1+1\" office:value-type=\"float\" "
+                    "office:value=\"2\""))
+        << QStringList{"A1 formula without result", "B1 formula without result", "D1 text 2",
+                       "E1 number 2"};
+    QTest::newRow("dates of any year")
+        << row(cell("office:value-type=\"date\" office:date-value=\"1850-01-01\"") +
+               cell("office:value-type=\"date\" office:date-value=\"1899-12-30\"") +
+               cell("office:value-type=\"date\" office:date-value=\"1899-12-31T08:15:00\"") +
+               cell("office:value-type=\"date\" office:date-value=\"0001-01-01\"") +
+               cell("office:value-type=\"date\" office:date-value=\"9999-12-31\""))
+        << QStringList{"A1 date 1850-01-01", "B1 date 1899-12-30",
+                       "C1 datetime 1899-12-31 08:15:00", "D1 date 0001-01-01",
+                       "E1 date 9999-12-31"};
+    // older writers give a formula's error as a number with the error shown
+    QTest::newRow("errors without their type")
+        << row(cell("table:formula=\"oooc:=FOO()\" office:value-type=\"float\" "
+                    "office:value=\"0\"",
+                    p("#NAME?")) +
+               cell("table:formula=\"oooc:=1/0\" office:value-type=\"float\" office:value=\"0\"",
+                    p("#DIV/0!")) +
+               cell("table:formula=\"oooc:=A1\" office:value-type=\"float\" office:value=\"0\"",
+                    p("Err:502")) +
+               cell("table:formula=\"of:=2*6\" office:value-type=\"float\" office:value=\"12\"",
+                    p("12")) +
+               cell("office:value-type=\"float\" office:value=\"0\"", p("#NAME?")) +
+               cell("table:formula=\"of:=&quot;#N/A&quot;\" office:value-type=\"string\" "
+                    "office:string-value=\"#N/A\" calcext:value-type=\"string\"",
+                    p("#N/A")))
+        << QStringList{"A1 error #NAME?", "B1 error #DIV/0!", "C1 error #N/A",
+                       "D1 number 12",    "E1 number 0",      "F1 text #N/A"};
+    // an extension's element of the same local name is no cell, and its attributes no values
+    QTest::newRow("other namespaces")
+        << row(cell("office:value-type=\"float\" office:value=\"1\"") +
+               "<x:table-cell xmlns:x=\"urn:baska\" office:value-type=\"float\" "
+               "office:value=\"2\"/>" +
+               cell("xmlns:x=\"urn:baska\" x:value-type=\"float\" x:value=\"9\" "
+                    "office:value-type=\"string\"",
+                    "<text:p>a<x:span>gizli</x:span>b</text:p>") +
+               cell("xmlns:x=\"urn:baska\" office:value-type=\"float\" office:value=\"3\" "
+                    "x:number-columns-repeated=\"5\"") +
+               cell("office:value-type=\"float\" office:value=\"4\""))
+        << QStringList{"A1 number 1", "B1 text ab", "C1 number 3", "D1 number 4"};
     QTest::newRow("rows past the grid")
         << row({}, "table:number-rows-repeated=\"1048575\"") +
                row(cell("office:value-type=\"float\" office:value=\"1\""),
@@ -123,6 +175,35 @@ void TestOdsReader::sheetNames() {
     const Workbook book = Workbook::open(path);
     QCOMPARE(book.sheetNames(), QStringList({"Sayfa1", "İkinci"}));
     QCOMPARE(book.firstWorksheet().name(), QStringLiteral("Sayfa1"));
+}
+
+// A flat OpenDocument spreadsheet (.fods) holds styles and content in one XML file, whose head
+// names tables as an HTML page would.
+void TestOdsReader::flatDocument() {
+    QString content = odsParts(row(cell("table:style-name=\"tarih\" office:value-type=\"float\" "
+                                        "office:value=\"45425\"") +
+                                   cell("office:value-type=\"string\"", p("Ağaç"))))
+                          .at(1)
+                          .text;
+    content.replace(QStringLiteral("office:document-content"), QStringLiteral("office:document"));
+    content.replace(
+        QStringLiteral("office:version=\"1.3\">"),
+        QStringLiteral(
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+            "office:version=\"1.3\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+            "<office:automatic-styles><number:date-style style:name=\"G\"/><style:style "
+            "style:name=\"tarih\" style:family=\"table-cell\" style:data-style-name=\"G\"/>"
+            "</office:automatic-styles>"));
+    QFile file(QDir(dir_.path()).filePath(QStringLiteral("duz.fods")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content.toUtf8());
+    file.close();
+    const Workbook book = Workbook::open(file.fileName());
+    QCOMPARE(book.sheetNames(), QStringList({"Sayfa1", "İkinci"}));
+    QCOMPARE(sheetLines(book.firstWorksheet()),
+             QStringList({"A1 date 2024-05-13", "B1 text Ağaç"}));
 }
 
 QTEST_GUILESS_MAIN(TestOdsReader)

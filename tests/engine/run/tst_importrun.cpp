@@ -150,14 +150,110 @@ private slots:
                                                   {"A6", "altı", QVariant()}}));
     }
 
-    // Texts are cut after trimming; a failure line shows the cut key.
-    void textsCutAfterTrimming_data() { addServerRows("run"); }
-    void textsCutAfterTrimming() {
+    // A key longer than its column is refused before the database sees it: cut, it would
+    // find or make the record of another key. Its failure line shows it whole, numbered in
+    // row order among the rows the database refuses.
+    void longKeyRefused_data() { addServerRows("run"); }
+    void longKeyRefused() {
         QFETCH(TestServer, server);
         Harness h(server);
-        h.run(testKind(), withHeader({{"   ABCDEFGH", "  0123456789XYZ  "}, {"ABCDEzz", "x"}}));
-        QCOMPARE(h.stored(), (QList<QVariantList>{{"ABCDE", "0123456789", QVariant()}}));
-        QCOMPARE(h.result.lines, QStringList{"1-->ABCDE--x"});
+        const RunOutcome outcome = h.run(testKind(), withHeader({
+                                                         {"   ABCDEFGH ", "x"},
+                                                         {"ABCDE", "y"},
+                                                         {"ABCDE", "tekrar"},
+                                                         {"ABCDEzz", "z"},
+                                                     }));
+        QCOMPARE(h.stored(), (QList<QVariantList>{{"ABCDE", "y", QVariant()}}));
+        QCOMPARE(h.result.lines,
+                 (QStringList{"1-->ABCDEFGH--x", "2-->ABCDE--tekrar", "3-->ABCDEzz--z"}));
+        QCOMPARE(h.result.reasons[0], QStringLiteral("Satır 2: Kod 8 karakter; en çok 5 olabilir"));
+        QVERIFY2(h.result.reasons[1].startsWith("Satır 4: "), qPrintable(h.result.reasons[1]));
+        QCOMPARE(h.result.reasons[2], QStringLiteral("Satır 5: Kod 7 karakter; en çok 5 olabilir"));
+        QCOMPARE(outcome.transferred, 1);
+        QCOMPARE(outcome.failed, 3);
+        QCOMPARE(h.result.notices, QStringList());
+    }
+
+    // A value that does not go in as the workbook holds it is named with its row; the row
+    // counts all the same. An empty cell is no changed value, whatever its conversion.
+    void changedValuesNamed_data() {
+        QTest::addColumn<TestServer>("server");
+        QTest::addColumn<Cell>("name");
+        QTest::addColumn<Cell>("price");
+        QTest::addColumn<QVariantList>("stored");
+        QTest::addColumn<QStringList>("notices");
+        for (const TestServer& server : testServers()) {
+            newServerRow(server, "as held") << Cell("0123456789") << Cell("12,5")
+                                            << QVariantList{"0123456789", 12.5} << QStringList();
+            newServerRow(server, "text cut after trimming")
+                << Cell("  0123456789XYZ  ") << Cell(2) << QVariantList{"0123456789", 2.0}
+                << QStringList{"Satır 3: Ad 13 karakter, ilk 10 karakteri yazıldı"};
+            newServerRow(server, "blank cells")
+                << Cell() << Cell("   ") << QVariantList{"", QVariant()} << QStringList();
+            newServerRow(server, "not a number")
+                << Cell("a") << Cell("abc") << QVariantList{"a", QVariant()}
+                << QStringList{"Satır 3: Fiyat 'abc' bir sayı değil; boş yazıldı"};
+            newServerRow(server, "a long text quoted by its beginning")
+                << Cell("a") << Cell(QString(50, u'x')) << QVariantList{"a", QVariant()}
+                << QStringList{"Satır 3: Fiyat '" + QString(40, u'x') +
+                               "…' bir sayı değil; boş yazıldı"};
+            newServerRow(server, "not the regional separator")
+                << Cell("a") << Cell(" 12.5") << QVariantList{"a", QVariant()}
+                << QStringList{"Satır 3: Fiyat '12.5' bir sayı değil; boş yazıldı"};
+            newServerRow(server, "a date for a number")
+                << Cell("a") << Cell::date(QDate(2024, 5, 13)) << QVariantList{"a", QVariant()}
+                << QStringList{"Satır 3: Fiyat '13.05.2024' bir sayı değil; boş yazıldı"};
+            newServerRow(server, "error values")
+                << Cell::error(CellValue::ErrorNA) << Cell::error(CellValue::ErrorDiv0)
+                << QVariantList{QVariant(), QVariant()}
+                << QStringList{"Satır 3: Ad '#N/A' bir hata değeri; boş yazıldı",
+                               "Satır 3: Fiyat '#DIV/0!' bir hata değeri; boş yazıldı"};
+        }
+    }
+    void changedValuesNamed() {
+        QFETCH(TestServer, server);
+        QFETCH(Cell, name);
+        QFETCH(Cell, price);
+        QFETCH(QVariantList, stored);
+        QFETCH(QStringList, notices);
+        Harness h(server);
+        const RunOutcome outcome =
+            h.run(testKind(), withHeader({{"A1", "bir", 1}, {"A2", name, price}, {"A3", "üç"}}));
+        QCOMPARE(h.result.notices, notices);
+        QCOMPARE(h.select("SELECT AD, FIYAT FROM TESTTAB WHERE KOD = 'A2'"),
+                 QList<QVariantList>{stored});
+        QCOMPARE(outcome.transferred, 3);
+        QCOMPARE(h.result.lines, QStringList());
+        QCOMPARE(int(h.result.noticed.size()), notices.size());
+        for (const Notice& notice : h.result.noticed) {
+            QCOMPARE(notice.row, 3);
+            QVERIFY(notices.contains(notice.line()));
+            QCOMPARE(notice.column, notice.text.startsWith(u"Ad ") ? 2 : 3);
+        }
+    }
+
+    // A refused row's notices come before its failure line's reason, each in row order, on an
+    // engine that settles rows later too.
+    void noticesInRowOrder_data() { addServerRows("run"); }
+    void noticesInRowOrder() {
+        QFETCH(TestServer, server);
+        Harness h(server);
+        const RunOutcome outcome = h.run(testKind(), withHeader({
+                                                         {"A1", "bir", "x"},
+                                                         {"A1", "iki", "y"},
+                                                         {"A3", "üç üç üç üç"},
+                                                         {"A4", "dört", "z"},
+                                                     }));
+        QCOMPARE(h.result.notices, (QStringList{"Satır 2: Fiyat 'x' bir sayı değil; boş yazıldı",
+                                                "Satır 3: Fiyat 'y' bir sayı değil; boş yazıldı",
+                                                "Satır 4: Ad 11 karakter, ilk 10 karakteri yazıldı",
+                                                "Satır 5: Fiyat 'z' bir sayı değil; boş yazıldı"}));
+        QCOMPARE(h.result.lines, QStringList{"1-->A1--iki"});
+        QCOMPARE(outcome.transferred, 3);
+        QList<int> rows;
+        for (const Notice& notice : h.result.noticed)
+            rows << notice.row;
+        QCOMPARE(rows, (QList<int>{2, 3, 4, 5}));
     }
 
     // A value that does not convert is NULL for its row, never an earlier row's value.

@@ -3,10 +3,17 @@
 // the same order, the same stock numbers, the same notes, the same rows kept.
 #include "ImportHarness.h"
 #include "ImportKinds.h"
+#include "TcpProxy.h"
 
 #include "db/Database.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
 
 using namespace garvina;
 using namespace garvina::test;
@@ -17,7 +24,7 @@ const ImportKind& kind(const char* name) { return *importKindNamed(QString::from
 
 // Labour rows F1..Fn; the rows of `repeated` take the code of the row before them, so the
 // database refuses them as a key already there.
-Rows labourRows(int rows, const QList<int>& repeated) {
+Rows labourRows(int rows, const QList<int>& repeated = {}) {
     Rows all = {{"İşçilik Kod", "Marka Kod", "Model Kod", "Açıklama", "Birim Fiyat", "Süre"}};
     int code = 0;
     for (int i = 1; i <= rows; ++i) {
@@ -26,6 +33,44 @@ Rows labourRows(int rows, const QList<int>& repeated) {
         all.append({QStringLiteral("F%1").arg(code), "GRV", "M1", "işçilik", 100.25 + i, 0.5});
     }
     return all;
+}
+
+// The labour codes of these data rows are in the database already: their rows are refused.
+void takeCodes(ImportHarness& h, const QList<int>& rows) {
+    for (int row : rows)
+        h.exec(
+            QStringLiteral("INSERT INTO FRT(FRT_KODU, MODEL_KODU) VALUES('F%1', 'M1')").arg(row));
+}
+
+// Statements run one at a time, whatever their text holds.
+void execEach(ImportHarness& h, const QStringList& statements) {
+    for (const QString& statement : statements)
+        if (QSqlQuery query(h.database().connection()); !query.exec(statement))
+            QFAIL(qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
+}
+
+// Each labour row that goes in notes the statement that wrote it.
+void noteStatements(ImportHarness& pg) {
+    execEach(pg, {"CREATE TABLE YAZAN(SORGU TEXT)",
+                  "CREATE FUNCTION yazan() RETURNS trigger AS 'BEGIN INSERT INTO YAZAN "
+                  "VALUES(current_query()); RETURN NEW; END' LANGUAGE plpgsql",
+                  "CREATE TRIGGER yazan BEFORE INSERT ON FRT FOR EACH ROW EXECUTE FUNCTION "
+                  "yazan()"});
+}
+
+// The rows that went in by a statement of many rows, or a COPY.
+int rowsInBulk(ImportHarness& pg) {
+    return pg
+        .value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%),(%' OR SORGU LIKE "
+               "'%COPY %'")
+        .toInt();
+}
+
+QList<int> everyNth(int n, int rows) {
+    QList<int> each;
+    for (int row = n; row <= rows; row += n)
+        each << row;
+    return each;
 }
 
 // Stock rows; those of `repeated` repeat the code of the row before them (the insert is
@@ -81,6 +126,23 @@ std::optional<TestServer> postgres() {
 
 TestServer sqlite() { return testServers().first(); }
 
+// Asks for a stop when the run reaches a row, and notes what stood then.
+class StopAt : public ProgressSink {
+public:
+    StopAt(int position, std::function<void()> stop)
+        : position_(position), stop_(std::move(stop)) {}
+    void setMaximum(int) override {}
+    void setPosition(int position) override {
+        if (position == position_)
+            stop_();
+    }
+    void setVisible(bool) override {}
+
+private:
+    int position_;
+    std::function<void()> stop_;
+};
+
 struct StockHarness : ImportHarness {
     explicit StockHarness(const TestServer& server) : ImportHarness(server) {
         exec(QStringLiteral("INSERT INTO NEWSTOK(YENINO) VALUES(1000)"));
@@ -130,6 +192,110 @@ private slots:
         QCOMPARE(pipelined.reasons.last().left(9), QStringLiteral("Satır 3001: ").left(9));
         const QString codes = "SELECT FRT_KODU, BIRIM_FIYAT_TL FROM FRT ORDER BY FRT_KODU";
         QCOMPARE(pg.select(codes), embedded.select(codes));
+    }
+
+    // Rows of one plain INSERT go many at once, as a COPY or as one INSERT of many rows; where
+    // the server refuses those, their rows go again one by one and each refused row is named
+    // as one by one. The first bulk holds data rows 1 to 256; refusals near make bulks small.
+    void bulkRefusalsNamedAsOneByOne_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::addColumn<int>("copied");   // rows that went in by a COPY, at least
+        QTest::addColumn<int>("inserted"); // by an INSERT of many rows, at least
+        QTest::newRow("none") << 1000 << QList<int>() << 768 << 0;
+        QTest::newRow("first row of a bulk") << 600 << QList<int>{1} << 256 << 1;
+        QTest::newRow("middle of a bulk") << 600 << QList<int>{128, 129} << 256 << 1;
+        QTest::newRow("last row of a bulk") << 600 << QList<int>{256} << 256 << 1;
+        QTest::newRow("last row of the run") << 600 << QList<int>{600} << 256 << 0;
+        QTest::newRow("in every bulk") << 3000 << everyNth(40, 3000) << 0 << 1500;
+        QTest::newRow("every other row") << 600 << everyNth(2, 600) << 0 << 0;
+    }
+    void bulkRefusalsNamedAsOneByOne() {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, refused);
+        QFETCH(int, copied);
+        QFETCH(int, inserted);
+        ImportHarness pg(*postgres());
+        ImportHarness embedded(sqlite());
+        takeCodes(pg, refused);
+        takeCodes(embedded, refused);
+        noteStatements(pg);
+        const QString book = pg.workbook(labourRows(rows));
+        const Run pipelined = runOn(pg, kind("iscilik"), book);
+        const Run oneByOne = runOn(embedded, kind("iscilik"), book);
+        compareRuns(pipelined, oneByOne);
+        QCOMPARE(pipelined.outcome.failed, refused.size());
+        QCOMPARE(pipelined.outcome.transferred, rows - refused.size());
+        const QString codes = "SELECT FRT_KODU, BIRIM_FIYAT_TL FROM FRT ORDER BY FRT_KODU";
+        QCOMPARE(pg.select(codes), embedded.select(codes));
+        QCOMPARE(pg.value("SELECT COUNT(*) FROM YAZAN").toInt(), rows - refused.size());
+        const int byCopy =
+            pg.value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%COPY %'").toInt();
+        const int byInsert =
+            pg.value("SELECT COUNT(*) FROM YAZAN WHERE SORGU LIKE '%),(%'").toInt();
+        QVERIFY2(byCopy >= copied, qPrintable(QString::number(byCopy)));
+        QVERIFY2(byInsert >= inserted, qPrintable(QString::number(byInsert)));
+        if (copied + inserted == 0)
+            QCOMPARE(byCopy + byInsert, 0); // any bulk holds a refused row
+    }
+
+    // Triggers, rules and defaults see the rows as one INSERT after the other: rows go in
+    // bulks only where nothing could tell.
+    void tableSeesRowsOneByOne_data() {
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<bool>("bulks");
+        QTest::addColumn<QString>("check"); // gives the number of rows
+        const QString counts = "CREATE TABLE SAYI(N BIGINT)";
+        QTest::newRow("a trigger before each row")
+            << QStringList{"CREATE FUNCTION buyuk() RETURNS trigger AS 'BEGIN NEW.FRT_ADI := "
+                           "upper(NEW.FRT_ADI); RETURN NEW; END' LANGUAGE plpgsql",
+                           "CREATE TRIGGER buyuk BEFORE INSERT ON FRT FOR EACH ROW EXECUTE "
+                           "FUNCTION buyuk()"}
+            << true << "SELECT COUNT(*) FROM FRT WHERE FRT_ADI = upper('işçilik')";
+        QTest::newRow("a default")
+            << QStringList{"ALTER TABLE FRT ADD COLUMN EKLEYEN VARCHAR(10) DEFAULT 'aktarım'"}
+            << true << "SELECT COUNT(*) FROM FRT WHERE EKLEYEN = 'aktarım'";
+        QTest::newRow("a trigger after each row")
+            << QStringList{counts,
+                           "CREATE FUNCTION say() RETURNS trigger AS 'BEGIN INSERT INTO SAYI "
+                           "SELECT COUNT(*) FROM FRT; RETURN NEW; END' LANGUAGE plpgsql",
+                           "CREATE TRIGGER say AFTER INSERT ON FRT FOR EACH ROW EXECUTE FUNCTION "
+                           "say()"}
+            << false << "SELECT COUNT(DISTINCT N) FROM SAYI WHERE N BETWEEN 1 AND 600";
+        QTest::newRow("a trigger for each statement")
+            << QStringList{counts,
+                           "CREATE FUNCTION say() RETURNS trigger AS 'BEGIN INSERT INTO SAYI "
+                           "VALUES(1); RETURN NULL; END' LANGUAGE plpgsql",
+                           "CREATE TRIGGER say AFTER INSERT ON FRT FOR EACH STATEMENT EXECUTE "
+                           "FUNCTION say()"}
+            << false << "SELECT COUNT(*) FROM SAYI";
+        QTest::newRow("a transition table")
+            << QStringList{counts,
+                           "CREATE FUNCTION say() RETURNS trigger AS 'BEGIN INSERT INTO SAYI "
+                           "SELECT COUNT(*) FROM yeni; RETURN NULL; END' LANGUAGE plpgsql",
+                           "CREATE TRIGGER say AFTER INSERT ON FRT REFERENCING NEW TABLE AS yeni "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION say()"}
+            << false << "SELECT COUNT(*) FROM SAYI WHERE N = 1";
+        QTest::newRow("a rule") << QStringList{counts,
+                                               "CREATE RULE say AS ON INSERT TO FRT DO ALSO "
+                                               "INSERT INTO SAYI VALUES(1)"}
+                                << false << "SELECT COUNT(*) FROM SAYI";
+        QTest::newRow("a foreign key to itself")
+            << QStringList{"ALTER TABLE FRT ADD COLUMN UST_KODU VARCHAR(15)",
+                           "ALTER TABLE FRT ADD FOREIGN KEY (UST_KODU, MODEL_KODU) REFERENCES FRT"}
+            << false << "SELECT COUNT(*) FROM FRT";
+    }
+    void tableSeesRowsOneByOne() {
+        QFETCH(QStringList, setUp);
+        QFETCH(bool, bulks);
+        QFETCH(QString, check);
+        ImportHarness pg(*postgres());
+        execEach(pg, setUp);
+        noteStatements(pg);
+        const Run run = runOn(pg, kind("iscilik"), pg.workbook(labourRows(600)));
+        QCOMPARE(run.outcome.transferred, 600);
+        QCOMPARE(pg.value(check).toInt(), 600);
+        QCOMPARE(rowsInBulk(pg) > 0, bulks);
     }
 
     // The stock counter is read once a batch and counted on: every number, every refused
@@ -198,6 +364,55 @@ private slots:
         QCOMPARE(rehearsal.lines, real.lines);
         QCOMPARE(rehearsal.outcome.transferred, real.outcome.transferred);
         QCOMPARE(pg.stock().size(), real.outcome.transferred);
+    }
+
+    // A stop asked for on a slow link: nothing more is sent, the rows on their way are
+    // settled and kept, and the server writes no more rows after the stop than it writes in
+    // well under a second (each row takes it half a millisecond or more). Sending as far ahead
+    // as the link allows, it wrote 2,300 here, and 8,192 in a longer run.
+    void stopSendsNothingMore() {
+        constexpr int rows = 8000;
+        constexpr int stopAt = 6000;
+        TcpProxy proxy(QUrl(postgres()->server).port(), std::chrono::milliseconds(20));
+        TestServer remote = *postgres();
+        remote.server = QStringLiteral("postgresql://127.0.0.1:%1").arg(proxy.port());
+        ImportHarness pg(remote);
+        const QString database = pg.database().login().database;
+        slowDownWrites(*postgres(), database);
+        const auto watch = openDatabase(*postgres(), database, QStringLiteral("watch"));
+        execEach(pg, {"CREATE SEQUENCE YAZILAN",
+                      "CREATE FUNCTION yazilan() RETURNS trigger AS 'BEGIN PERFORM "
+                      "nextval(''YAZILAN''); RETURN NEW; END' LANGUAGE plpgsql",
+                      "CREATE TRIGGER yazilan BEFORE INSERT ON FRT FOR EACH ROW EXECUTE "
+                      "FUNCTION yazilan()"});
+        // the rows the server has written so far, committed or not
+        const auto written = [&] {
+            return selectValue(*watch, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END "
+                                       "FROM YAZILAN")
+                .toInt();
+        };
+        const QString book = pg.workbook(labourRows(rows));
+
+        std::atomic_bool stop{false};
+        int writtenAtStop = 0;
+        StopAt progress(stopAt, [&] {
+            writtenAtStop = written();
+            stop = true;
+        });
+        RunServices services{pg.regional, progress, pg.result, pg.cursor};
+        services.stopRequested = &stop;
+        const RunOutcome outcome = runImport(kind("iscilik"), book, pg.database(), services);
+
+        QVERIFY(outcome.interruption && outcome.interruption->stopped);
+        const int held = pg.value("SELECT COUNT(*) FROM FRT").toInt();
+        QCOMPARE(outcome.transferred, held);
+        QCOMPARE(outcome.interruption->firstRowNotWritten, held + 2);
+        QVERIFY2(held <= stopAt, qPrintable(QString::number(held)));
+        const int afterStop = written() - writtenAtStop;
+        QVERIFY2(afterStop <= 1500, qPrintable(QStringLiteral("%1 rows written after the stop, "
+                                                              "%2 before it")
+                                                   .arg(afterStop)
+                                                   .arg(writtenAtStop)));
     }
 };
 

@@ -88,18 +88,22 @@ struct Harness : ImportHarness {
     WatchedProgress watched;
 };
 
-QString breakLastRow(const QString& path, const QByteArray& rowEnd) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return {};
-    QByteArray bytes = file.readAll();
-    const qsizetype at = bytes.lastIndexOf(rowEnd);
-    if (at < 0)
-        return {};
-    bytes[at + 3] = 'x'; // "</rxw>": no longer well formed
-    file.seek(0);
-    file.write(bytes);
-    return path;
+// A labour sheet whose last data row ends not well formed ("</rxw>"), in a part whose
+// checksum holds: damage only parsing finds, at the end.
+QString writeBrokenLastRow(int rows, const QString& dir, const QString& fileName) {
+    const QString rowEnd = fileName.endsWith(QLatin1String(".ods"))
+                               ? QStringLiteral("</table:table-row>")
+                               : QStringLiteral("</row>");
+    QList<ZipEntry> parts = labourBookParts(rows, fileName);
+    for (ZipEntry& part : parts) {
+        if (part.times == 0)
+            continue;
+        QString last = QString(part.body).replace(QLatin1String("{n}"), QString::number(rows));
+        last.replace(last.lastIndexOf(rowEnd) + 3, 1, u'x');
+        part.tail.prepend(last);
+        --part.times;
+    }
+    return writeZip(parts, dir, fileName);
 }
 
 } // namespace
@@ -159,7 +163,7 @@ private slots:
                      "the run started before the sheet was read");
     }
 
-    // The last row of a large sheet is damaged (bytes the test changes in the file).
+    // The row after the last of a large sheet is damaged.
     void damageFoundLate_data() {
         QTest::addColumn<TestServer>("server");
         QTest::addColumn<QString>("format");
@@ -175,9 +179,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(bool, readWhole);
         const int rows = 3000;
-        const QString book =
-            breakLastRow(writeLabourBook(rows, dir_.path(), "damaged." + format, 10, true),
-                         format == QLatin1String("ods") ? "</table:table-row>" : "</row>");
+        const QString book = writeBrokenLastRow(rows, dir_.path(), "damaged." + format);
         QVERIFY(!book.isEmpty());
         Harness h(server);
         try {
@@ -218,16 +220,24 @@ private slots:
         h.watched.stopAt = 1000;
         const RunOutcome outcome = h.runStreamed(kind("iscilik"), book, HandOverAtOnce);
         QVERIFY(outcome.interruption && outcome.interruption->stopped);
-        // the row in hand when the stop came is the last one written
-        QCOMPARE(outcome.interruption->firstRowNotWritten, 1002);
-        QCOMPARE(outcome.transferred, 1000);
-        QCOMPARE(h.count("FRT"), 1000);
+        // the row in hand when the stop came is the last one handed to the database; rows
+        // gathered for a bulk not yet sent are not written
+        const int written = outcome.interruption->firstRowNotWritten - 2;
+        QVERIFY2(written <= 1000 && written > 1000 - 256, qPrintable(QString::number(written)));
+        QCOMPARE(outcome.transferred, written);
+        QCOMPARE(h.count("FRT"), written);
         QCOMPARE(h.result.lines.last(), interruptionLine(*outcome.interruption));
         // the rows it did not read are named, not counted
         QCOMPARE(outcome.dataRows, 1000);
-        QCOMPARE(h.result.tally, QStringLiteral("Okunan: 1000 satır; aktarılan: 1000; "
-                                                "aktarılamayan: 0; aktarılmadan kalan: 0; "
-                                                "okunmadan kalan: satır 1002 ve sonrası"));
+        const QString notWritten =
+            written == 1000
+                ? QStringLiteral("0")
+                : QStringLiteral("%1 (satır %2 ve sonrası)").arg(1000 - written).arg(written + 2);
+        QCOMPARE(h.result.tally, QStringLiteral("Okunan: 1000 satır; aktarılan: %1; "
+                                                "aktarılamayan: 0; aktarılmadan kalan: %2; "
+                                                "okunmadan kalan: satır 1002 ve sonrası")
+                                     .arg(written)
+                                     .arg(notWritten));
     }
 
     // Refused rows, and after a stop every row not written, the failures workbook lists alike.

@@ -152,6 +152,8 @@ private slots:
     void brokenPairs();
     void numbersThatAreNone_data();
     void numbersThatAreNone();
+    void formulasWithoutResults_data();
+    void formulasWithoutResults();
 };
 
 void TestBiffStreams::oldWorksheets_data() {
@@ -307,6 +309,54 @@ void TestBiffStreams::numbersThatAreNone() {
         QStringLiteral("sayı.xls"));
     QCOMPARE(book.firstWorksheet().value(1, 1), CellValue::fromError(CellValue::ErrorNum));
     QCOMPARE(book.firstWorksheet().value(1, 2), CellValue::fromError(CellValue::ErrorNum));
+}
+
+namespace {
+
+// A FORMULA record in row 1 with the result's 8 bytes, its option flags and its chain field.
+std::pair<quint16, QByteArray> formula(quint16 column, const QByteArray& result, quint16 flags,
+                                       quint32 chain) {
+    return {0x0006, address(column) + result + u16(flags) + u32(chain) + u16(0)};
+}
+
+QByteArray notANumber(quint8 type) { return u8(type) + QByteArray(5, '\0') + u16(0xFFFF); }
+
+} // namespace
+
+// A formula whose result the file does not hold reads as such: a text result whose STRING
+// record never comes, a result of no known type, and the empty text that writers computing
+// no formulas leave in every formula. The spreadsheet programs' empty texts stay empty texts.
+void TestBiffStreams::formulasWithoutResults_data() {
+    QTest::addColumn<Records>("sheet");
+    QTest::addColumn<CellValue>("first"); // A1
+    const auto number = std::pair<quint16, QByteArray>{0x0203, address(1) + f64(7)};
+    const CellValue none = CellValue::noResult();
+    QTest::newRow("text without its STRING, another cell next")
+        << Records{formula(0, notANumber(0), 0, 0), number} << none;
+    QTest::newRow("text without its STRING at the end")
+        << Records{formula(0, notANumber(0), 0, 0)} << none;
+    QTest::newRow("text with its STRING")
+        << Records{formula(0, notANumber(0), 0, 0), {0x0207, u16(2) + u8(0) + "ab"}, number}
+        << CellValue::fromText("ab");
+    QTest::newRow("a result of no known type")
+        << Records{formula(0, notANumber(9), 0x0002, 0xFE000011)} << none;
+    QTest::newRow("every formula the empty text, no flags, no chain")
+        << Records{formula(0, notANumber(3), 0, 0), formula(1, notANumber(3), 0, 0)} << none;
+    QTest::newRow("the empty text beside a stored result")
+        << Records{formula(0, notANumber(3), 0, 0), formula(1, f64(2), 0, 0)}
+        << CellValue::fromText(QString());
+    QTest::newRow("the empty text with a chain field")
+        << Records{formula(0, notANumber(3), 0, 0xFF000027)} << CellValue::fromText(QString());
+    QTest::newRow("the empty text with calculation flags")
+        << Records{formula(0, notANumber(3), 0x0002, 0)} << CellValue::fromText(QString());
+}
+
+void TestBiffStreams::formulasWithoutResults() {
+    QFETCH(Records, sheet);
+    QFETCH(CellValue, first);
+    const Workbook book =
+        Workbook::fromBytes(bookStream(0x0600, {}, sheet), QStringLiteral("formül.xls"));
+    QCOMPARE(book.firstWorksheet().value(1, 1), first);
 }
 
 QTEST_GUILESS_MAIN(TestBiffStreams)

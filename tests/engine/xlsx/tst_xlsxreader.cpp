@@ -48,6 +48,9 @@ private slots:
     void cells();
     void firstSheetInWorkbookOrder();
     void strictNamespacesWithPrefixes();
+    void extensionsKeepTheDateSystem();
+    void sharedStringIndexDamaged_data();
+    void sharedStringIndexDamaged();
     void usedRangeCountsFormattedBlanks();
     void readByContentNotByName();
 
@@ -84,6 +87,19 @@ void TestXlsxReader::cells_data() {
         << QString() << QString() << QString()
         << QStringList{"A1 text Şirket", "B1 number 2", "C1 bool TRUE", "D1 error #DIV/0!",
                        "E1 text "};
+    // as programs that compute no formulas write them; the empty text result is one
+    QTest::newRow("formulas without results")
+        << "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c><c r=\"B1\"><f>1+1</f><v></v></c>"
+           "<c r=\"C1\" t=\"str\"><f>B9&amp;\"\"</f></c><c r=\"D1\" t=\"b\"><f>TRUE()</f>"
+           "<v/></c><c r=\"E1\" t=\"str\"><f>\"\"</f><v/></c><c r=\"F1\" t=\"s\"><f>A1</f>"
+           "</c></row>"
+        << QString() << QString() << QString()
+        << QStringList{"A1 formula without result",
+                       "B1 formula without result",
+                       "C1 formula without result",
+                       "D1 formula without result",
+                       "E1 text ",
+                       "F1 formula without result"};
     QTest::newRow("cells and rows without references")
         << "<row><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row>"
            "<row><c><v>7</v></c></row><row r=\"5\"><c><v>8</v></c></row><row><c><v>9</v></c>"
@@ -109,6 +125,19 @@ void TestXlsxReader::cells_data() {
         << QString() << QString() << QString()
         << QStringList{"A1 datetime 2024-05-13 10:30:00", "B1 date 2024-05-13",
                        "C1 date 1900-02-28"};
+    QTest::newRow("ISO dates of any year")
+        << "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1899-12-31</v></c><c r=\"B1\" t=\"d\">"
+           "<v>1899-12-30</v></c><c r=\"C1\" t=\"d\"><v>1850-01-01</v></c><c r=\"D1\" t=\"d\">"
+           "<v>0001-01-01T06:00:00</v></c><c r=\"E1\" t=\"d\"><v>9999-12-31</v></c></row>"
+        << QString() << QString() << "date1904=\"1\""
+        << QStringList{"A1 date 1899-12-31", "B1 date 1899-12-30", "C1 date 1850-01-01",
+                       "D1 datetime 0001-01-01 06:00:00", "E1 date 9999-12-31"};
+    // an extension's element of the same local name is no cell, its attributes no values
+    QTest::newRow("other namespaces")
+        << "<row r=\"1\" xmlns:x=\"urn:baska\"><c r=\"A1\"><v>1</v></c><x:c r=\"B1\"><x:v>2</x:v>"
+           "</x:c><c r=\"C1\" x:t=\"s\"><v>3</v></c><x:row r=\"9\"/><c><v>4</v></c></row>"
+        << "<si><t>x</t></si>" << QString() << QString()
+        << QStringList{"A1 number 1", "C1 number 3", "D1 number 4"};
     QTest::newRow("dates by number format")
         << "<row r=\"1\"><c r=\"A1\" s=\"0\"><v>45425</v></c><c r=\"B1\" s=\"1\"><v>45425</v>"
            "</c><c r=\"C1\" s=\"2\"><v>45425.5</v></c><c r=\"D1\" s=\"3\"><v>45425</v></c>"
@@ -201,6 +230,43 @@ void TestXlsxReader::strictNamespacesWithPrefixes() {
     QCOMPARE(book.firstWorksheet().name(), QStringLiteral("Katı"));
     QCOMPARE(sheetLines(book.firstWorksheet()),
              QStringList({"A1 text ölçü", "B1 date 1904-01-02"}));
+}
+
+// Excel writes a workbookPr of its 2010 extensions into extLst: it says nothing of the date
+// system.
+void TestXlsxReader::extensionsKeepTheDateSystem() {
+    const Workbook book = read(
+        xlsxParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>", QString(), Styles,
+                  "date1904=\"1\"/><extLst><ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" "
+                  "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+                  "<x15:workbookPr chartTrackingRefBase=\"1\"/></ext></extLst><fileVersion"));
+    QCOMPARE(sheetLines(book.firstWorksheet()), QStringList{"A1 date 1904-01-02"});
+}
+
+// A shared-string index that names no string is damage, refused naming the part and the cell.
+void TestXlsxReader::sharedStringIndexDamaged_data() {
+    QTest::addColumn<QString>("index");
+    for (const char* index : {"-1", " 1", "1 ", "4294967296", "1", "0x0", "1e0"})
+        QTest::newRow(index) << QString::fromLatin1(index);
+}
+
+void TestXlsxReader::sharedStringIndexDamaged() {
+    QFETCH(QString, index);
+    const QString path = writeZip(
+        xlsxParts(QStringLiteral("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" "
+                                 "t=\"s\"><v>%1</v></c></row>")
+                      .arg(index),
+                  "<si><t>x</t></si>"),
+        dir_.path(), QStringLiteral("dizin.xlsx"));
+    try {
+        Workbook::open(path);
+        QFAIL("the workbook was read");
+    } catch (const WorkbookError& e) {
+        QCOMPARE(e.message(), QStringLiteral("'%1' bozuk: içindeki 'xl/worksheets/sheet1.xml' B3 "
+                                             "hücresi paylaşılan metin tablosunda olmayan bir "
+                                             "metne ('%2') başvuruyor")
+                                  .arg(path, index));
+    }
 }
 
 void TestXlsxReader::usedRangeCountsFormattedBlanks() {
