@@ -33,3 +33,9 @@ ratio_row() {
   awk -v label="$1" -v o="$(seconds_of "$2")" -v f="$(seconds_of "$3")" 'BEGIN {
     printf "%-52s %7.3f %7.3f %6.2f\n", label, o, f, (f > 0 ? o / f : 0) }'
 }
+
+# A line of ours beside a peer, as how many times faster ours is: LABEL OURS_FILE PEER_FILE.
+faster_row() {
+  awk -v label="$1" -v o="$(seconds_of "$2")" -v p="$(seconds_of "$3")" 'BEGIN {
+    printf "%-52s %7.3f %7.3f %6.2f\n", label, o, p, (o > 0 ? p / o : 0) }'
+}

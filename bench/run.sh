@@ -7,7 +7,7 @@
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
 # link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet of .xlsx and
 # .ods holds, imported into SQLite as the reader gives them, beside reading every cell only. It
-# ends with the imports beside their floors as ratios.
+# ends with the imports beside their floors, and reading beside its peers, as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -119,7 +119,7 @@ done
 measure "$work/openpyxl.time" true /usr/bin/python3 "$here/peer_openpyxl.py" "$work/labour-$rows.xlsx"
 row "openpyxl read-only, .xlsx" "$work/openpyxl.time"
 sheetjs="env NODE_PATH=$top/tests/fixtures/node_modules node $here/peer_sheetjs.js"
-for format in xlsx xlsb; do
+for format in xlsx xlsb ods; do
   measure "$work/sheetjs-$format.time" true $sheetjs "$work/labour-$rows.$format"
   row "SheetJS, .$format" "$work/sheetjs-$format.time"
 done
@@ -167,3 +167,12 @@ ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.tim
 for format in xlsx ods; do
   ratio_row "$million-row .$format into SQLite / reading it only" "$work/million-$format.time" "$work/million-read-$format.time"
 done
+echo
+printf '%-52s %7s %7s %6s\n' "reading every cell, best of $repeat (seconds)" "ours" "peer" "faster"
+for format in xlsx ods; do
+  if [ -f "$work/orcus-$format.time" ]; then
+    faster_row "$rows-row .$format, beside liborcus" "$work/read-$format.time" "$work/orcus-$format.time"
+  fi
+  faster_row "$rows-row .$format, beside SheetJS" "$work/read-$format.time" "$work/sheetjs-$format.time"
+done
+faster_row "$rows-row .xlsx, beside openpyxl" "$work/read-xlsx.time" "$work/openpyxl.time"
