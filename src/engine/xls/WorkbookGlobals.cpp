@@ -65,9 +65,9 @@ void readSharedStrings(std::span<const QByteArrayView> fragments, WorkbookGlobal
     const auto most = size_t(bytes / 3);
     globals.sharedStrings.reserve(unique == 0 ? most : std::min<size_t>(unique, most),
                                   size_t(bytes));
+    sheet::ReadStopCounter stop;
     for (quint32 i = 0; (unique == 0 || i < unique) && !in.atEnd(); ++i) {
-        if (i % (1 << 14) == 0)
-            sheet::checkReadStop();
+        stop.step();
         globals.text.readShared(in, globals.sharedStrings);
     }
 }

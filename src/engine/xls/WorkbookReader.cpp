@@ -15,7 +15,6 @@
 
 namespace garvina::xls {
 
-using sheet::checkReadStop;
 using sheet::FirstSheet;
 using sheet::ReadFailure;
 using sheet::SheetBuilder;
@@ -28,8 +27,6 @@ namespace {
 // the most cells a sheet has room for.
 constexpr qint64 SmallestCellBytes = 6;
 constexpr qint64 MostCells = qint64(65536) * 256;
-// how many records go in between two looks at whether the user asked the read to stop
-constexpr quint32 StopCheckRecords = 1 << 14;
 
 // Reads a substream from after its BOF to its EOF, skipping the substreams inside it (charts
 // embedded in a sheet). Global records go to globals where readGlobals is set, cells to cells
@@ -38,9 +35,9 @@ void readSubstream(RecordReader& records, WorkbookGlobals& globals, CellReader* 
                    bool readGlobals) {
     int depth = 1;
     Record rec;
-    for (quint32 count = 0; records.next(rec); ++count) {
-        if (count % StopCheckRecords == 0)
-            checkReadStop();
+    sheet::ReadStopCounter stop;
+    while (records.next(rec)) {
+        stop.step();
         if (isBof(rec.id)) {
             ++depth;
         } else if (rec.id == record::Eof) {
@@ -72,9 +69,9 @@ std::optional<qint64> substreamAfterGlobals(const StreamView& stream, qint64 glo
     qint64 at = globalsEnd;
     int depth = 0;
     char header[4];
-    for (quint32 count = 0; stream.copy(at, header, 4); ++count) {
-        if (count % StopCheckRecords == 0)
-            checkReadStop();
+    sheet::ReadStopCounter stop;
+    while (stream.copy(at, header, 4)) {
+        stop.step();
         const quint16 id = qFromLittleEndian<quint16>(header);
         if (isBof(id) && depth++ == 0 && index-- == 0)
             return at;
