@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <forward_list>
-#include <string>
 #include <string_view>
 
 namespace garvina::xml {
@@ -19,25 +17,19 @@ struct Name {
     }
 };
 
-// The namespaces of a document as the parser gives them, each a string of the parser's own that
-// stays put while it parses: their lengths, measured once for the few a document uses.
-class NamespaceTexts {
-public:
-    std::string_view of(const unsigned char* uri);
-
-private:
-    static constexpr int Kept = 8;
-    const unsigned char* uris_[Kept] = {};
-    size_t lengths_[Kept] = {};
-    int next_ = 0;
+// One attribute of an element: its namespace (empty for none, as an attribute without a
+// prefix has), local name and value, references decoded and white space normalised.
+struct Attribute {
+    std::string_view local;
+    std::string_view uri;
+    std::string_view value;
 };
 
 // The attributes of one element as the parser gives them, looked up by namespace and local
-// name.
+// name; valid while the handler is told of the element.
 class Attributes {
 public:
-    Attributes(const unsigned char** attributes, int count, NamespaceTexts& namespaces)
-        : at_(attributes), count_(count), namespaces_(namespaces) {}
+    Attributes(const Attribute* attributes, int count) : at_(attributes), count_(count) {}
     // The value of the attribute of that local name without a namespace, as the attributes of
     // Office Open XML are; empty if none.
     std::string_view value(std::string_view localName) const;
@@ -50,18 +42,15 @@ public:
 
     // Each attribute in turn, for a handler that wants several of one element's.
     int size() const { return count_; }
-    std::string_view localName(int i) const;
-    std::string_view namespaceUri(int i) const;
-    std::string_view valueAt(int i) const;
+    std::string_view localName(int i) const { return at_[i].local; }
+    std::string_view namespaceUri(int i) const { return at_[i].uri; }
+    std::string_view valueAt(int i) const { return at_[i].value; }
 
 private:
     int find(std::string_view localName, std::string_view uri) const;
 
-    const unsigned char** at_;
+    const Attribute* at_;
     int count_;
-    NamespaceTexts& namespaces_;
-    // values whose character references the parser leaves for its caller, decoded
-    mutable std::forward_list<std::string> decoded_;
 };
 
 // What a streaming parse reports. An element of a namespace the handler does not read is

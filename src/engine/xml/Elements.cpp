@@ -1,0 +1,158 @@
+#include "Chars.h"
+#include "Malformed.h"
+#include "Parser.h"
+
+#include <algorithm>
+
+namespace garvina::xml {
+
+namespace {
+
+// Beyond this many attributes duplicates are found by sorting rather than pair by pair.
+constexpr size_t FewAttributes = 16;
+
+bool isDeclaration(const TagAttribute& a) {
+    return a.name.prefix == "xmlns" || (a.name.prefix.empty() && a.name.local == "xmlns");
+}
+
+} // namespace
+
+const char* Parser::startTag(const char* p, const char* end) {
+    const char* after = tag_.read(p, end);
+    if (!after)
+        return nullptr;
+    if (depth_ == 0 && rootSeen_)
+        malformed("belgede birden çok kök öğe var", p, std::string(tag_.name.whole));
+    if (depth_ >= MaxDepth)
+        throw TooDeep();
+    const size_t mark = scopes_.mark();
+    declareNamespaces(p);
+    const int uri = elementUri(p);
+    resolveAttributes(p);
+    open_.push_back({names_.size(), tag_.name.whole.size(),
+                     tag_.name.prefix.size() + (tag_.name.prefix.empty() ? 0 : 1), uri, mark});
+    names_.append(tag_.name.whole);
+    ++depth_;
+    rootSeen_ = true;
+    if (skipDepth_ == 0 && !reads(uri))
+        skipDepth_ = depth_;
+    if (skipDepth_ == 0)
+        handler_.startElement(Name{scopes_.uri(uri), tag_.name.local},
+                              Attributes(attributes_.data(), int(attributes_.size())));
+    if (tag_.empty)
+        close();
+    return after;
+}
+
+const char* Parser::endTag(const char* p, const char* end) {
+    QName name;
+    const char* q = scanQName(p + 2, end, name);
+    while (q && q < end && chars::isSpace(*q))
+        ++q;
+    if (!q || q == end)
+        return nullptr;
+    if (*q != '>')
+        malformed("bir bitiş etiketi bozuk", p, std::string(name.whole));
+    if (open_.empty())
+        malformed("açılmamış bir öğenin bitiş etiketi", p, std::string(name.whole));
+    const Open& top = open_.back();
+    if (std::string_view(names_).substr(top.nameAt, top.nameLength) != name.whole)
+        malformed("etiketler eşleşmiyor", p,
+                  names_.substr(top.nameAt, top.nameLength) + "' / '" + std::string(name.whole));
+    close();
+    return q + 1;
+}
+
+void Parser::close() {
+    const Open top = open_.back();
+    if (skipDepth_ == 0)
+        handler_.endElement(Name{scopes_.uri(top.uri),
+                                 std::string_view(names_).substr(top.nameAt + top.localAt,
+                                                                 top.nameLength - top.localAt)});
+    else if (skipDepth_ == depth_)
+        skipDepth_ = 0;
+    --depth_;
+    scopes_.release(top.scopeMark);
+    names_.resize(top.nameAt);
+    open_.pop_back();
+}
+
+bool Parser::reads(int uri) {
+    if (size_t(uri) >= reads_.size())
+        reads_.resize(size_t(scopes_.count()), -1);
+    if (reads_[size_t(uri)] < 0)
+        reads_[size_t(uri)] = handler_.readsNamespace(scopes_.uri(uri)) ? 1 : 0;
+    return reads_[size_t(uri)] > 0;
+}
+
+void Parser::declareNamespaces(const char* at) {
+    for (size_t i = 0; i < tag_.count; ++i) {
+        const TagAttribute& a = tag_.attributes[i];
+        if (!isDeclaration(a))
+            continue;
+        const std::string_view prefix = a.name.prefix.empty() ? std::string_view() : a.name.local;
+        for (size_t j = 0; j < i; ++j)
+            if (isDeclaration(tag_.attributes[j]) && tag_.attributes[j].name.whole == a.name.whole)
+                malformed("bir öznitelik iki kez var", at, std::string(a.name.whole));
+        const bool xmlUri = a.value == NamespaceScopes::XmlUri;
+        if (prefix == "xmlns" || xmlUri != (prefix == "xml") ||
+            a.value == NamespaceScopes::XmlnsUri || (!prefix.empty() && a.value.empty()))
+            malformed("bir ad alanı bildirimi geçersiz", at, std::string(a.name.whole));
+        scopes_.declare(prefix,
+                        a.value.empty() ? NamespaceScopes::NoNamespace : scopes_.intern(a.value));
+    }
+}
+
+int Parser::elementUri(const char* at) const {
+    if (tag_.name.prefix == "xmlns")
+        malformed("bir öğenin adı 'xmlns' önekli", at, std::string(tag_.name.whole));
+    const int uri = scopes_.resolve(tag_.name.prefix);
+    if (uri == NamespaceScopes::Undeclared)
+        malformed("bildirilmemiş bir ad alanı öneki", at, std::string(tag_.name.prefix));
+    return uri;
+}
+
+void Parser::resolveAttributes(const char* at) {
+    attributes_.clear();
+    attributeUris_.clear();
+    for (size_t i = 0; i < tag_.count; ++i) {
+        const TagAttribute& a = tag_.attributes[i];
+        if (isDeclaration(a))
+            continue;
+        const int uri =
+            a.name.prefix.empty() ? NamespaceScopes::NoNamespace : scopes_.resolve(a.name.prefix);
+        if (uri == NamespaceScopes::Undeclared)
+            malformed("bildirilmemiş bir ad alanı öneki", at, std::string(a.name.prefix));
+        attributes_.push_back({a.name.local, scopes_.uri(uri), a.value});
+        attributeUris_.push_back(uri);
+    }
+    checkDuplicates(at);
+}
+
+// Two attributes of one element may not share their namespace and local name.
+void Parser::checkDuplicates(const char* at) const {
+    const size_t n = attributes_.size();
+    const auto same = [&](size_t i, size_t j) {
+        return attributeUris_[i] == attributeUris_[j] &&
+               attributes_[i].local == attributes_[j].local;
+    };
+    if (n <= FewAttributes) {
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (same(i, j))
+                    malformed("bir öznitelik iki kez var", at, std::string(attributes_[i].local));
+        return;
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+        return std::pair(attributeUris_[i], attributes_[i].local) <
+               std::pair(attributeUris_[j], attributes_[j].local);
+    });
+    for (size_t k = 1; k < n; ++k)
+        if (same(order[k - 1], order[k]))
+            malformed("bir öznitelik iki kez var", at, std::string(attributes_[order[k]].local));
+}
+
+} // namespace garvina::xml

@@ -1,0 +1,64 @@
+#include "Input.h"
+
+#include "Malformed.h"
+
+#include <algorithm>
+
+namespace garvina::xml {
+
+namespace {
+
+std::optional<QStringConverter::Encoding> utf16Of(std::string_view start) {
+    if (start.starts_with("\xFF\xFE") || start.starts_with(std::string_view("<\0?\0", 4)))
+        return QStringConverter::Utf16LE;
+    if (start.starts_with("\xFE\xFF") || start.starts_with(std::string_view("\0<\0?", 4)))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
+void Input::start() {
+    while (buffer_.size() < 4 && more(begin())) {
+    }
+    if (buffer_.starts_with("\xEF\xBB\xBF")) {
+        buffer_.erase(0, 3);
+    } else if (const auto encoding = utf16Of(buffer_)) {
+        utf16_ = true;
+        decodeFrom(begin(), *encoding);
+    }
+}
+
+bool Input::more(const char* keep) {
+    lines_ += std::count(begin(), keep, '\n');
+    buffer_.erase(0, size_t(keep - begin()));
+    const QByteArrayView piece = source_.next();
+    if (piece.isEmpty())
+        return false;
+    append(piece);
+    return true;
+}
+
+void Input::decodeFrom(const char* at, QStringConverter::Encoding encoding) {
+    const std::string coded(at, end());
+    buffer_.resize(size_t(at - begin()));
+    decoder_.emplace(encoding);
+    append(QByteArrayView(coded.data(), qsizetype(coded.size())));
+}
+
+void Input::append(QByteArrayView piece) {
+    if (!decoder_) {
+        buffer_.append(piece.data(), size_t(piece.size()));
+        return;
+    }
+    const QByteArray utf8 = QString(decoder_->decode(piece)).toUtf8();
+    if (decoder_->hasError())
+        malformed("karakter kodlaması bozuk", end());
+    buffer_.append(utf8.constData(), size_t(utf8.size()));
+}
+
+long long Input::lineOf(const char* at) const {
+    return 1 + lines_ + std::count(begin(), std::clamp(at, begin(), end()), '\n');
+}
+
+} // namespace garvina::xml
