@@ -11,10 +11,6 @@ namespace {
 // Beyond this many attributes duplicates are found by sorting rather than pair by pair.
 constexpr size_t FewAttributes = 16;
 
-bool isDeclaration(const TagAttribute& a) {
-    return a.name.prefix == "xmlns" || (a.name.prefix.empty() && a.name.local == "xmlns");
-}
-
 } // namespace
 
 const char* Parser::startTag(const char* p, const char* end) {
@@ -26,7 +22,8 @@ const char* Parser::startTag(const char* p, const char* end) {
     if (depth_ >= MaxDepth)
         throw TooDeep();
     const size_t mark = scopes_.mark();
-    declareNamespaces(p);
+    if (tag_.declarations > 0)
+        declareNamespaces(p);
     const int uri = elementUri(p);
     resolveAttributes(p);
     open_.push_back({names_.size(), tag_.name.whole.size(),
@@ -44,23 +41,36 @@ const char* Parser::startTag(const char* p, const char* end) {
     return after;
 }
 
+// The name of the element open last is the one an end tag may have, so its bytes are compared
+// rather than read as a name.
 const char* Parser::endTag(const char* p, const char* end) {
-    QName name;
-    const char* q = scanQName(p + 2, end, name);
-    while (q && q < end && chars::isSpace(*q))
+    if (open_.empty())
+        malformed("açılmamış bir öğenin bitiş etiketi", p);
+    const Open& top = open_.back();
+    const std::string_view name = std::string_view(names_).substr(top.nameAt, top.nameLength);
+    const char* q = p + 2 + name.size();
+    if (q >= end)
+        return nullptr;
+    if (std::string_view(p + 2, name.size()) != name || chars::is(*q, chars::NamePart) ||
+        *q == ':' || static_cast<unsigned char>(*q) >= 0x80)
+        return mismatchedEndTag(p, end);
+    while (q < end && chars::isSpace(*q))
         ++q;
-    if (!q || q == end)
+    if (q == end)
         return nullptr;
     if (*q != '>')
-        malformed("bir bitiş etiketi bozuk", p, std::string(name.whole));
-    if (open_.empty())
-        malformed("açılmamış bir öğenin bitiş etiketi", p, std::string(name.whole));
-    const Open& top = open_.back();
-    if (std::string_view(names_).substr(top.nameAt, top.nameLength) != name.whole)
-        malformed("etiketler eşleşmiyor", p,
-                  names_.substr(top.nameAt, top.nameLength) + "' / '" + std::string(name.whole));
+        malformed("bir bitiş etiketi bozuk", p, std::string(name));
     close();
     return q + 1;
+}
+
+const char* Parser::mismatchedEndTag(const char* p, const char* end) {
+    QName name;
+    if (!scanQName(p + 2, end, name))
+        return nullptr;
+    const Open& top = open_.back();
+    malformed("etiketler eşleşmiyor", p,
+              names_.substr(top.nameAt, top.nameLength) + "' / '" + std::string(name.whole));
 }
 
 void Parser::close() {
@@ -88,11 +98,11 @@ bool Parser::reads(int uri) {
 void Parser::declareNamespaces(const char* at) {
     for (size_t i = 0; i < tag_.count; ++i) {
         const TagAttribute& a = tag_.attributes[i];
-        if (!isDeclaration(a))
+        if (!a.declaration)
             continue;
         const std::string_view prefix = a.name.prefix.empty() ? std::string_view() : a.name.local;
         for (size_t j = 0; j < i; ++j)
-            if (isDeclaration(tag_.attributes[j]) && tag_.attributes[j].name.whole == a.name.whole)
+            if (tag_.attributes[j].declaration && tag_.attributes[j].name.whole == a.name.whole)
                 malformed("bir öznitelik iki kez var", at, std::string(a.name.whole));
         const bool xmlUri = a.value == NamespaceScopes::XmlUri;
         if (prefix == "xmlns" || xmlUri != (prefix == "xml") ||
@@ -114,26 +124,25 @@ int Parser::elementUri(const char* at) const {
 
 void Parser::resolveAttributes(const char* at) {
     attributes_.clear();
-    attributeUris_.clear();
     for (size_t i = 0; i < tag_.count; ++i) {
         const TagAttribute& a = tag_.attributes[i];
-        if (isDeclaration(a))
+        if (a.declaration)
             continue;
         const int uri =
             a.name.prefix.empty() ? NamespaceScopes::NoNamespace : scopes_.resolve(a.name.prefix);
         if (uri == NamespaceScopes::Undeclared)
             malformed("bildirilmemiş bir ad alanı öneki", at, std::string(a.name.prefix));
         attributes_.push_back({a.name.local, scopes_.uri(uri), a.value});
-        attributeUris_.push_back(uri);
     }
     checkDuplicates(at);
 }
 
 // Two attributes of one element may not share their namespace and local name.
 void Parser::checkDuplicates(const char* at) const {
+    // each URI is kept once, so the same namespace is the same string
     const size_t n = attributes_.size();
     const auto same = [&](size_t i, size_t j) {
-        return attributeUris_[i] == attributeUris_[j] &&
+        return attributes_[i].uri.data() == attributes_[j].uri.data() &&
                attributes_[i].local == attributes_[j].local;
     };
     if (n <= FewAttributes) {
@@ -147,8 +156,8 @@ void Parser::checkDuplicates(const char* at) const {
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
-        return std::pair(attributeUris_[i], attributes_[i].local) <
-               std::pair(attributeUris_[j], attributes_[j].local);
+        return std::pair(attributes_[i].uri, attributes_[i].local) <
+               std::pair(attributes_[j].uri, attributes_[j].local);
     });
     for (size_t k = 1; k < n; ++k)
         if (same(order[k - 1], order[k]))

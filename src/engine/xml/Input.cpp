@@ -3,10 +3,22 @@
 #include "Malformed.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace garvina::xml {
 
 namespace {
+
+// Workbook parts have few lines, so jumping from line end to line end is quicker than looking
+// at every byte.
+long long linesIn(const char* p, const char* end) {
+    long long lines = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) {
+        ++lines;
+        ++p;
+    }
+    return lines;
+}
 
 std::optional<QStringConverter::Encoding> utf16Of(std::string_view start) {
     if (start.starts_with("\xFF\xFE") || start.starts_with(std::string_view("<\0?\0", 4)))
@@ -30,7 +42,7 @@ void Input::start() {
 }
 
 bool Input::more(const char* keep) {
-    lines_ += std::count(begin(), keep, '\n');
+    lines_ += linesIn(begin(), keep);
     buffer_.erase(0, size_t(keep - begin()));
     const QByteArrayView piece = source_.next();
     if (piece.isEmpty())
@@ -58,7 +70,7 @@ void Input::append(QByteArrayView piece) {
 }
 
 long long Input::lineOf(const char* at) const {
-    return 1 + lines_ + std::count(begin(), std::clamp(at, begin(), end()), '\n');
+    return 1 + lines_ + linesIn(begin(), std::clamp(at, begin(), end()));
 }
 
 } // namespace garvina::xml

@@ -18,6 +18,8 @@ public:
 
     // Reads the first bytes, passing over a byte order mark and deciding how they are coded.
     void start();
+    // The window; a NUL follows it, which no scan for the bytes of a name, value or text goes
+    // past, so that such scans need not look for its end at every byte.
     const char* begin() const { return buffer_.data(); }
     const char* end() const { return buffer_.data() + buffer_.size(); }
     // Drops the bytes before keep and reads the next piece after the rest; false at the end.

@@ -45,7 +45,7 @@ bool startsName(const char* p, const char* end) {
 
 } // namespace
 
-const char* scanQName(const char* p, const char* end, QName& name) {
+const char* scanQNameFully(const char* p, const char* end, QName& name) {
     if (p == end)
         return nullptr;
     if (!startsName(p, end))

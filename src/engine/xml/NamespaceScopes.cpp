@@ -16,6 +16,7 @@ int NamespaceScopes::intern(std::string_view uri) {
 }
 
 void NamespaceScopes::declare(std::string_view prefix, int id) {
+    forget();
     if (bound_ == bindings_.size())
         bindings_.emplace_back();
     Binding& binding = bindings_[bound_++];
@@ -23,11 +24,16 @@ void NamespaceScopes::declare(std::string_view prefix, int id) {
     binding.id = id;
 }
 
-int NamespaceScopes::resolve(std::string_view prefix) const {
+int NamespaceScopes::lookUp(std::string_view prefix, Resolved& known) const {
     for (size_t i = bound_; i-- > 0;)
-        if (bindings_[i].prefix == prefix)
-            return bindings_[i].id;
-    return prefix.empty() ? NoNamespace : Undeclared;
+        if (bindings_[i].prefix == prefix) {
+            known = {bindings_[i].prefix, bindings_[i].id};
+            return known.id;
+        }
+    if (!prefix.empty())
+        return Undeclared;
+    known = {std::string_view(), NoNamespace};
+    return NoNamespace;
 }
 
 } // namespace garvina::xml

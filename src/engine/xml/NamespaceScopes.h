@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -26,11 +27,20 @@ public:
 
     // The declarations in force, to go back to when an element ends.
     size_t mark() const { return bound_; }
-    void release(size_t mark) { bound_ = mark; }
+    void release(size_t mark) {
+        if (mark != bound_)
+            forget();
+        bound_ = mark;
+    }
     // A declaration of an element's own: the prefix (empty: the default namespace) and the id.
     void declare(std::string_view prefix, int id);
     // The id the prefix stands for; Undeclared where none is in force.
-    int resolve(std::string_view prefix) const;
+    int resolve(std::string_view prefix) const {
+        Resolved& known = resolved_[slotOf(prefix)];
+        if (known.id != Undeclared && known.prefix == prefix)
+            return known.id;
+        return lookUp(prefix, known);
+    }
 
 private:
     struct Binding {
@@ -42,6 +52,21 @@ private:
     // the first bound_ are in force; those after are kept for their strings' room
     std::vector<Binding> bindings_;
     size_t bound_ = 0;
+
+    // The prefixes resolved since the declarations in force last changed, so that the few of a
+    // document's elements are each looked for once rather than for every element.
+    struct Resolved {
+        std::string_view prefix;
+        int id = Undeclared;
+    };
+    static constexpr size_t Slots = 16;
+    static size_t slotOf(std::string_view prefix) {
+        return (prefix.size() * 7 + (prefix.empty() ? 0 : size_t(prefix[0] + prefix.back()))) &
+               (Slots - 1);
+    }
+    int lookUp(std::string_view prefix, Resolved& known) const;
+    void forget() { resolved_.fill({}); }
+    mutable std::array<Resolved, Slots> resolved_{};
 };
 
 } // namespace garvina::xml

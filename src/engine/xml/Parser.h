@@ -48,6 +48,7 @@ private:
     // Elements.cpp
     const char* startTag(const char* p, const char* end);
     const char* endTag(const char* p, const char* end);
+    const char* mismatchedEndTag(const char* p, const char* end);
     void declareNamespaces(const char* at);
     int elementUri(const char* at) const;
     void resolveAttributes(const char* at);
@@ -62,7 +63,6 @@ private:
     StartTag tag_;
     TokenEnd tokenEnd_;
     std::vector<Attribute> attributes_;
-    std::vector<int> attributeUris_;
     std::vector<Open> open_;
     std::string names_;
     std::string text_;

@@ -8,21 +8,30 @@ namespace garvina::xml {
 
 namespace {
 
-const char* skipSpace(const char* p, const char* end) {
-    while (p < end && chars::isSpace(*p))
+// As every scan of the window here, it relies on the NUL after the window to stop at its end.
+const char* skipSpace(const char* p) {
+    while (chars::isSpace(*p))
         ++p;
     return p;
+}
+
+bool isDeclaration(const QName& name) {
+    const auto xmlns = [](std::string_view s) {
+        return s.size() == 5 && s[0] == 'x' && s == "xmlns";
+    };
+    return name.prefix.empty() ? xmlns(name.local) : xmlns(name.prefix);
 }
 
 } // namespace
 
 const char* StartTag::read(const char* p, const char* end) {
     count = 0;
+    declarations = 0;
     decoded_.clear();
     const char* q = scanQName(p + 1, end, name);
     while (q) {
         const char* spaced = q;
-        q = skipSpace(q, end);
+        q = skipSpace(q);
         if (q == end)
             return nullptr;
         if (*q == '>')
@@ -55,26 +64,29 @@ const char* StartTag::readAttribute(const char* p, const char* end) {
         attributes.emplace_back();
     TagAttribute& a = attributes[count];
     const char* q = scanQName(p, end, a.name);
-    if (!q || (q = skipSpace(q, end)) == end)
+    if (!q || (q = skipSpace(q)) == end)
         return nullptr;
     if (*q != '=')
         malformed("bir özniteliğin '=' işareti yok", q, std::string(a.name.whole));
-    q = skipSpace(q + 1, end);
+    q = skipSpace(q + 1);
     if (q == end)
         return nullptr;
     if (*q != '"' && *q != '\'')
         malformed("bir öznitelik değeri tırnak içinde değil", q, std::string(a.name.whole));
     q = readValue(q + 1, end, *q, a);
-    if (q)
-        ++count;
+    if (!q)
+        return nullptr;
+    ++count;
+    a.declaration = isDeclaration(a.name);
+    declarations += a.declaration;
     return q;
 }
 
 const char* StartTag::readValue(const char* p, const char* end, char quote, TagAttribute& a) {
     const char* q = p;
-    while (q < end && chars::is(*q, chars::PlainValue))
+    while (chars::is(*q, chars::PlainValue))
         ++q;
-    if (q == end)
+    if (q >= end)
         return nullptr;
     if (*q != quote)
         return readDecodedValue(p, q, end, quote, a);

@@ -14,6 +14,7 @@ struct TagAttribute {
     std::string_view value;
     size_t decodedAt = 0; // in the tag's decoded values, where decoded
     bool decoded = false;
+    bool declaration = false; // of a namespace: xmlns="..." or xmlns:prefix="..."
 };
 
 // The start tag or empty-element tag at a '<': its name and attributes, read again and again
@@ -28,6 +29,7 @@ public:
     // the first count are this tag's
     std::vector<TagAttribute> attributes;
     size_t count = 0;
+    size_t declarations = 0;
 
 private:
     const char* readAttribute(const char* p, const char* end);

@@ -15,9 +15,9 @@ const char* Parser::text(const char* p, const char* end) {
     CharRun run(p, text_);
     const char* q = p;
     while (q < end) {
-        while (q < end && chars::is(*q, chars::PlainText))
+        while (chars::is(*q, chars::PlainText)) // up to the NUL after the window at most
             ++q;
-        if (q == end || *q == '<')
+        if (q >= end || *q == '<')
             break;
         const char* next = textSpecial(q, end, run);
         if (!next)
