@@ -10,7 +10,7 @@
 set -eu
 profile=${1:-run}
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev libxml2-dev nettle-dev zlib1g-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgsf-1-dev nettle-dev zlib1g-dev
   libxlsxwriter-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc
   tdsodbc libpq-dev
   fonts-liberation fonts-dejavu-core qt6-translations-l10n python3-xlwt sqlite3"

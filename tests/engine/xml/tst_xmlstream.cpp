@@ -121,6 +121,17 @@ QByteArray encoded(QStringConverter::Encoding encoding, const QString& text) {
     return encoder(text);
 }
 
+// Runs the reference script; what went wrong, empty where nothing did.
+QString runReference(const QStringList& arguments) {
+    QProcess python;
+    python.start(QStringLiteral(GARVINA_PYTHON),
+                 QStringList{QStringLiteral(GARVINA_SOURCE_DIR "/tests/engine/xml/sax_events.py")} +
+                     arguments);
+    if (!python.waitForFinished(240000))
+        return QStringLiteral("the reference script did not finish");
+    return python.exitCode() == 0 ? QString() : QString::fromUtf8(python.readAllStandardError());
+}
+
 struct Document {
     const char* name;
     bool wellFormed;
@@ -266,12 +277,8 @@ void TestXmlStream::initTestCase() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(all[i].bytes);
     }
-    QProcess python;
-    python.start(QStringLiteral(GARVINA_PYTHON),
-                 {QStringLiteral(GARVINA_SOURCE_DIR "/tests/engine/xml/sax_events.py"),
-                  QStringLiteral("documents"), dir_.path()});
-    QVERIFY(python.waitForFinished(60000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QString failure = runReference({QStringLiteral("documents"), dir_.path()});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestXmlStream::documents_data() {
@@ -308,13 +315,9 @@ void TestXmlStream::corpus() {
     if (archives.isEmpty())
         QSKIP("no corpus at ../shared/corpus");
     QTemporaryDir parts;
-    QProcess python;
-    python.start(QStringLiteral(GARVINA_PYTHON),
-                 QStringList{QStringLiteral(GARVINA_SOURCE_DIR "/tests/engine/xml/sax_events.py"),
-                             QStringLiteral("corpus"), parts.path(), QStringLiteral("65536")} +
-                     archives);
-    QVERIFY(python.waitForFinished(240000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QString failure = runReference(
+        QStringList{QStringLiteral("corpus"), parts.path(), QStringLiteral("65536")} + archives);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QStringList index = linesOf(parts.filePath(QStringLiteral("index")));
     QVERIFY(index.size() > 100);
     for (const QString& line : index) {
