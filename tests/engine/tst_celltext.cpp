@@ -104,7 +104,8 @@ private slots:
         for (const char* locale : {"tr_TR", "en_US"}) {
             for (double number : {0.1, -1234.5678, 1e308, Limits::max(), -Limits::max(),
                                   Limits::min(), Limits::denorm_min()})
-                QTest::addRow("%s %g", locale, number) << QString::fromLatin1(locale) << number;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(locale).arg(number)))
+                    << QString::fromLatin1(locale) << number;
         }
     }
     void numberTextsReadBack() {
