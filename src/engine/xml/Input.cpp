@@ -44,6 +44,8 @@ void Input::start() {
 bool Input::more(const char* keep) {
     lines_ += linesIn(begin(), keep);
     buffer_.erase(0, size_t(keep - begin()));
+    if (buffer_.size() > MostMarkupBytes)
+        malformed("bir etiket ya da açıklama 32 MB'tan uzun", begin());
     const QByteArrayView piece = source_.next();
     if (piece.isEmpty())
         return false;

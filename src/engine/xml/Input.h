@@ -14,6 +14,10 @@ namespace garvina::xml {
 // way in.
 class Input {
 public:
+    // No tag, comment or instruction of a workbook part comes near this; one that does is
+    // damage, not a reason to hold hundreds of megabytes.
+    static constexpr size_t MostMarkupBytes = size_t(32) << 20;
+
     explicit Input(container::ByteSource& source) : source_(source) {}
 
     // Reads the first bytes, passing over a byte order mark and deciding how they are coded.

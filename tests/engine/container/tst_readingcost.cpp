@@ -199,6 +199,13 @@ void TestReadingCost::initTestCase() {
         write(sharedStrings(QStringLiteral("<si/>"), (qint64(32) << 20) + 1) << padding(1),
               "bos-metinler.xlsx");
     files_["200,000 sheets"] = write(manySheets(), "sayfalar.xlsx");
+    // held whole while its tag is not closed
+    files_["one long attribute"] =
+        write(repeatedAt(xlsxParts(QStringLiteral("<row r=\"1\"><c r=\"A1\" x=\"") + Marker +
+                                   "\"><v>1</v></c></row>"),
+                         Marker, QStringLiteral("a"), 100 << 20)
+                  << padding(1),
+              "uzun-nitelik.xlsx");
     files_["slow .ods"] = write(slowOdsParts(), "yavas.ods");
     files_["slow .xlsx"] =
         write(sharedStrings(QStringLiteral("<si/>"), 20000000) << padding(1), "yavas.xlsx");
@@ -244,6 +251,12 @@ void TestReadingCost::boundedMemory_data() {
                             << SharedStringsMb;
     QTest::newRow("200,000 sheets")
         << files_["200,000 sheets"] << 0 << QStringLiteral("1\t1\tnumber\t1") << AddressSpaceMb;
+    QTest::newRow("one long attribute")
+        << files_["one long attribute"] << 2
+        << QStringLiteral("Hata: '%1' bozuk: içindeki 'xl/worksheets/sheet1.xml' okunamıyor (bir "
+                          "etiket ya da açıklama 32 MB'tan uzun, satır 1)")
+               .arg(files_["one long attribute"])
+        << AddressSpaceMb;
     QTest::newRow("separators alone")
         << files_["separators alone"] << 0 << QStringLiteral("1\t1\ttext\tx") << AddressSpaceMb;
 }
