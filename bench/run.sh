@@ -145,6 +145,9 @@ for format in xlsx ods; do
     /usr/bin/python3 "$here/million_rows.py" "$format" "$work/labour-$million.$format"
   fi
 done
+# The floor of writing them: the rows the import keeps, as CSV for sqlite3's own .import.
+million_csv=$work/frt-$((million - 1)).csv
+[ -f "$million_csv" ] || /usr/bin/python3 "$here/labour_csv.py" --frt $((million - 1)) > "$million_csv"
 echo
 printf '%-52s %8s %10s\n' "$million rows (header and data) into SQLite" "seconds" "peak MiB"
 saved_repeat=$repeat
@@ -156,6 +159,9 @@ for format in xlsx ods; do
   measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
   row "garvina reading every cell, .$format" "$work/million-read-$format.time"
 done
+measure "$work/million-sqlite.time" import_db sqlite3 "$work/IMPORT.sqlite" "PRAGMA journal_mode=WAL" \
+  ".import --csv $million_csv FRT"
+row "sqlite3 .import of the same rows from CSV" "$work/million-sqlite.time"
 repeat=$saved_repeat
 
 "$here/postgres.sh" "$build" "$book" "$rows"
@@ -166,6 +172,7 @@ ratio_row "$rows labour rows into SQLite / sqlite3 .import" "$work/import.time" 
 ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.time" "$work/pg-copy.time"
 for format in xlsx ods; do
   ratio_row "$million-row .$format into SQLite / reading it only" "$work/million-$format.time" "$work/million-read-$format.time"
+  ratio_row "$million-row .$format into SQLite / sqlite3 .import" "$work/million-$format.time" "$work/million-sqlite.time"
 done
 echo
 printf '%-52s %7s %7s %6s\n' "reading every cell, best of $repeat (seconds)" "ours" "peer" "faster"
