@@ -5,7 +5,8 @@
 namespace garvina {
 
 class Regional;
-class SheetStream;
+class Worksheet;
+struct CellValue;
 namespace sheet {
 class SheetRow;
 } // namespace sheet
@@ -20,6 +21,7 @@ public:
         : keyColumn_(keyColumn), keyWidth_(keyWidth), regional_(regional) {}
     // Reads the key cell of the next row; false where that row is the end row.
     bool isDataRow(const sheet::SheetRow& row);
+    bool isDataKey(const CellValue& key);
 
 private:
     int keyColumn_;
@@ -29,6 +31,7 @@ private:
 };
 
 // The end row of a sheet read whole: the row at which the data rows end.
-int countingPassEndRow(SheetStream& sheet, int keyColumn, int keyWidth, const Regional& regional);
+int countingPassEndRow(const Worksheet& sheet, int keyColumn, int keyWidth,
+                       const Regional& regional);
 
 } // namespace garvina

@@ -496,7 +496,8 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     // A sheet read whole is counted before the first row; one still being read, as it comes.
     std::optional<int> endRow;
     if (sheet->complete())
-        endRow = countingPassEndRow(*sheet, kind.keyColumn, kind.keyWidth(), services.regional);
+        endRow =
+            countingPassEndRow(sheet->sheet(), kind.keyColumn, kind.keyWidth(), services.regional);
     const int maximum = endRow ? *endRow - 1 : sheet->rowsExpected();
     services.progress.setMaximum(maximum);
     services.progress.setPosition(0);

@@ -30,8 +30,14 @@ void SheetData::forEachCell(const std::function<void(int, int, const CellValue&)
 
 SheetRow SheetData::row(int number) const {
     SheetRow row(number, dates1904_);
+    readRow(number, row);
+    return row;
+}
+
+void SheetData::readRow(int number, SheetRow& row) const {
+    row.restart(number, dates1904_);
     if (number < 1 || number > lastRow_)
-        return row;
+        return;
     const auto end = cells_.begin() + rowStart_[number];
     for (auto cell = cells_.begin() + rowStart_[number - 1]; cell != end; ++cell) {
         const int column = int(cell->key & 0xFF) + 1;
@@ -53,7 +59,6 @@ SheetRow SheetData::row(int number) const {
         case CellValue::Kind::Empty: break;
         }
     }
-    return row;
 }
 
 double SheetData::dayNumberOf(QDate date, QTime time) {

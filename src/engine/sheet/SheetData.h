@@ -23,8 +23,10 @@ public:
     // Rows and columns count from 1.
     CellValue value(int row, int column) const;
     void forEachCell(const std::function<void(int, int, const CellValue&)>& visit) const;
-    // The cells of one row, as a sink hands them on.
+    // The cells of one row, as a sink hands them on; readRow fills a row the caller keeps,
+    // using its room again.
     SheetRow row(int number) const;
+    void readRow(int number, SheetRow& row) const;
 
     // A date as a Julian day number with the time of day as its fraction, which holds any
     // date of the years 1 to 9999 (a serial holds none before 1900).

@@ -200,7 +200,7 @@ const FileStamp& SheetStream::stamp() const { return file_->stamp(); }
 
 const sheet::SheetRow* SheetStream::row(int number) {
     if (complete_) {
-        current_ = held_->row(number);
+        held_->readRow(number, current_);
         return &current_;
     }
     for (;;) {
