@@ -229,9 +229,10 @@ private slots:
         const QString database = createCompanyDatabase(*server, "fault");
         slowDownWrites(*server, database);
         {
-            // the test servers trade durability for speed; a crash must not lose commits here
+            // as an administrator may set a server up for speed: commits it answers before they
+            // are written; the run's commits must still survive the crash
             auto admin = openDatabase(*server, database, "admin");
-            execScript(*admin, "ALTER DATABASE " + database + " SET synchronous_commit TO on");
+            execScript(*admin, "ALTER DATABASE " + database + " SET synchronous_commit TO off");
         }
         QTemporaryDir dir;
         Import import(*server, database, "iscilik", writeWorkbook(labourRows(), dir.path()));

@@ -66,11 +66,14 @@ void finishPostgresOpen(QSqlDatabase& db, const EngineSettings& settings) {
     if (PGconn* connection = connectionOf(db))
         PQsetNoticeProcessor(
             connection, [](void*, const char*) {}, nullptr);
-    // The server gives up a statement, or the wait for another connection's lock, itself.
+    // The server gives up a statement, or the wait for another connection's lock, itself. A
+    // commit it has answered holds through its crash, however the server is set up: the count
+    // names rows the database keeps.
     QSqlQuery set(db);
     if (!set.exec(QStringLiteral("SET statement_timeout = %1")
                       .arg(serverStatementLimit(settings) * 1000)) ||
-        !set.exec(QStringLiteral("SET lock_timeout = %1").arg(statementTimeout(settings) * 1000)))
+        !set.exec(QStringLiteral("SET lock_timeout = %1").arg(statementTimeout(settings) * 1000)) ||
+        !set.exec(QStringLiteral("SET synchronous_commit = on")))
         throw DatabaseError(errorText(set.lastError()));
 }
 
