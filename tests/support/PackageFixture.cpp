@@ -187,21 +187,6 @@ QList<ZipEntry> slowOdsParts() {
     return parts;
 }
 
-QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, const QString& before,
-                                 const QString& body, qint64 times) {
-    for (ZipEntry& entry : parts) {
-        if (entry.name != name)
-            continue;
-        const qsizetype at = entry.text.indexOf(before);
-        entry.tail = entry.text.mid(at);
-        entry.text.truncate(at);
-        entry.body = body;
-        entry.times = times;
-        entry.numbered = true;
-    }
-    return parts;
-}
-
 namespace {
 
 QString xlsxText(const QString& text) {
@@ -212,6 +197,17 @@ QString odsText(const QString& text) {
     return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
                           "</table:table-cell>")
         .arg(text);
+}
+
+// The rows of a large sheet, where the sheet's part holds RowsMarker: each time's "{n}" its
+// row's number.
+const QString RowsMarker = QStringLiteral("@rows@");
+
+QList<ZipEntry> numberedRows(const QList<ZipEntry>& parts, const QString& body, qint64 times) {
+    QList<ZipEntry> repeated = repeatedAt(parts, RowsMarker, body, times);
+    for (ZipEntry& part : repeated)
+        part.numbered = part.times > 0;
+    return repeated;
 }
 
 QString odsNumber(const QString& number) {
@@ -234,8 +230,7 @@ QList<ZipEntry> labourBookParts(qint64 rows, const QString& fileName, int descri
             body += odsText(text);
         body += odsNumber("{n}.25") + odsNumber("0.5");
         const QString row = QStringLiteral("<table:table-row>%1</table:table-row>");
-        return withRepeatedRows(odsParts(row.arg(headingCells)), QStringLiteral("content.xml"),
-                                QStringLiteral("</table:table>"), row.arg(body), rows);
+        return numberedRows(odsParts(row.arg(headingCells) + RowsMarker), row.arg(body), rows);
     }
     for (const QString& heading : headings)
         headingCells += xlsxText(heading);
@@ -243,14 +238,12 @@ QList<ZipEntry> labourBookParts(qint64 rows, const QString& fileName, int descri
         body += xlsxText(text);
     body += QStringLiteral("<c><v>{n}.25</v></c><c><v>0.5</v></c>");
     const QString row = QStringLiteral("<row>%1</row>");
-    return withRepeatedRows(xlsxParts(row.arg(headingCells)),
-                            QStringLiteral("xl/worksheets/sheet1.xml"),
-                            QStringLiteral("</sheetData>"), row.arg(body), rows);
+    return numberedRows(xlsxParts(row.arg(headingCells) + RowsMarker), row.arg(body), rows);
 }
 
 QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
-                        int descriptionLength, bool stored) {
-    return writeZip(labourBookParts(rows, fileName, descriptionLength), dir, fileName, stored);
+                        int descriptionLength) {
+    return writeZip(labourBookParts(rows, fileName, descriptionLength), dir, fileName);
 }
 
 } // namespace garvina::test

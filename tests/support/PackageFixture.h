@@ -44,16 +44,11 @@ QList<ZipEntry> xlsxParts(const QString& sheetData, const QString& sharedStrings
 // elements), with the office, table and text prefixes bound.
 QList<ZipEntry> odsParts(const QString& rows);
 
-// The parts with the entry of that name holding body, numbered, times over where its text
-// has before: the rows of a large sheet (before "</sheetData>" or "</table:table>").
-QList<ZipEntry> withRepeatedRows(QList<ZipEntry> parts, const QString& name, const QString& before,
-                                 const QString& body, qint64 times);
-
 // A labour sheet under its headings, written into dir as .xlsx or .ods by fileName's end: rows
 // data rows "F1"…"Fn", "GRV", "M1", a description of that many characters ending in the row's
-// number, a price and a time; stored: left uncompressed, so that a test finds each row's bytes.
+// number, a price and a time.
 QString writeLabourBook(qint64 rows, const QString& dir, const QString& fileName,
-                        int descriptionLength = 10, bool stored = false);
+                        int descriptionLength = 10);
 // Its parts, as writeZip takes them: the rows repeated in the sheet's part, whose tail holds
 // what comes after them.
 QList<ZipEntry> labourBookParts(qint64 rows, const QString& fileName, int descriptionLength = 10);

@@ -56,8 +56,6 @@ void SheetStream::read() {
             publish();
         }
     } catch (const Cancelled&) {
-    } catch (const WorkbookReadStopped&) {
-        fail(std::current_exception(), true);
     } catch (const OutOfOrder& order) {
         std::unique_lock lock(mutex_);
         if (handingOver_) {
@@ -92,14 +90,19 @@ void SheetStream::readHeld() {
                            {QFileInfo(name).completeBaseName(), password_, regional_}, stop_);
         const std::lock_guard lock(mutex_);
         held_ = first.cells;
-    } catch (const WorkbookReadStopped&) {
-        fail(std::current_exception(), true);
     } catch (...) {
         fail(std::current_exception());
     }
 }
 
-void SheetStream::fail(std::exception_ptr failure, bool stopped) {
+void SheetStream::fail(std::exception_ptr failure) {
+    bool stopped = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WorkbookReadStopped&) {
+        stopped = true;
+    } catch (...) {
+    }
     const std::lock_guard lock(mutex_);
     failure_ = std::move(failure);
     stoppedReading_ = stopped;

@@ -73,8 +73,8 @@ private:
     void take(sheet::SheetRow& row) override;
     void expectRows(int lastRow) override;
     void publish();
-    // stopped: the read ended at a stop request, which is no failure of the file.
-    void fail(std::exception_ptr failure, bool stopped = false);
+    // What ended reading; a stop request (WorkbookReadStopped) is no failure of the file.
+    void fail(std::exception_ptr failure);
     // Waits until done holds; false where a stop came first.
     template <typename Done>
     bool waitFor(std::unique_lock<std::mutex>& lock, Done done);
