@@ -120,6 +120,13 @@ QString faultText(FaultKind kind, const QString& databaseText) {
     return databaseText.isEmpty() ? lead : lead + QStringLiteral(": ") + databaseText;
 }
 
+DatabaseError transactionFault(const DatabaseError& error) {
+    if (error.endsRun())
+        return error;
+    return DatabaseError(faultText(FaultKind::TransactionRefused, error.message()),
+                         FaultKind::TransactionRefused);
+}
+
 namespace {
 
 // The client library's advice has no Turkish translation of its own.

@@ -24,6 +24,10 @@ DatabaseError statementError(const Database& database, const QString& code, cons
 DatabaseError silentServerError(const Database& database);
 DatabaseError silentServerError(int seconds);
 
+// Transaction control the database refuses leaves the run nothing to build on: a refusal of
+// its own becomes one of the transaction.
+DatabaseError transactionFault(const DatabaseError& error);
+
 // The Turkish words for a kind of fault, the database's own words after them.
 QString faultText(FaultKind kind, const QString& databaseText);
 

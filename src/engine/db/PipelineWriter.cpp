@@ -29,8 +29,6 @@ namespace garvina::detail {
 
 namespace {
 
-// As on the one-by-one path: a commit between rows at least this often.
-constexpr qint64 commitEveryMs = 250;
 // Where rows advance a counter, fewer rows a batch: every advance leaves the counter's row a
 // version the batch's next advance has to pass over until the batch is committed.
 constexpr int mostRowsWithCounter = 128;
@@ -128,7 +126,7 @@ public:
     }
 
     bool settlesLater() const override { return true; }
-    int firstUncommitted() const override {
+    int firstOpenRow() const override {
         if (committing_)
             return committingFirst_;
         return batchFirstRow_ > 0 ? batchFirstRow_ : lastRow_ + 1;

@@ -46,6 +46,9 @@ public:
     const QString& positionalText() const { return positionalText_; }
     int positionCount() const { return int(slotAt_.size()); }
     QVariant boundValue(int position) const;
+    // Hands what each "?" is bound to over, in their order, and leaves every parameter NULL;
+    // a value is moved, not copied, where its parameter has one placeholder only.
+    void takeValues(std::vector<QVariant>& out);
     // The positions of a parameter's placeholders, by name regardless of case.
     std::vector<int> positionsOf(const QString& name) const;
 

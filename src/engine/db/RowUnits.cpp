@@ -11,22 +11,11 @@ namespace garvina {
 
 namespace {
 
-// Below this a commit per row would cost more than the rows themselves.
-constexpr qint64 commitEveryMs = 250;
-
 const QString savepoint = QStringLiteral("garvina_satir");
 
 // A connection that broke, or was cut off, while the server was deciding: the statement may
 // have gone in. A timeout of the server's own cancelled it.
 bool mayHaveTakenEffect(FaultKind kind) { return kind == FaultKind::ConnectionLost; }
-
-// Transaction control the database refuses leaves the run nothing to build on.
-DatabaseError asFault(const DatabaseError& e) {
-    if (e.endsRun())
-        return e;
-    return DatabaseError(detail::faultText(FaultKind::TransactionRefused, e.message()),
-                         FaultKind::TransactionRefused);
-}
 
 } // namespace
 
@@ -56,7 +45,8 @@ void RowUnits::run(const std::function<void()>& statements, UnitSize size) {
         // SQLite ends a transaction by itself on a few errors, rows counted before with it.
         if (inTransaction() && database_.engine() == Engine::Sqlite &&
             !detail::sqliteInTransaction(database_.connection()))
-            fail(asFault(DatabaseError(e.message(), FaultKind::RowRefused)), false);
+            fail(detail::transactionFault(DatabaseError(e.message(), FaultKind::RowRefused)),
+                 false);
         throw;
     }
 }
@@ -113,7 +103,7 @@ void RowUnits::beginTransaction() {
                 throw detail::statementError(database_, db.lastError());
         }
     } catch (const DatabaseError& e) {
-        fail(asFault(e), false);
+        fail(detail::transactionFault(e), false);
     }
     transactionFirstRow_ = row_;
     sinceCommit_.start();
@@ -134,7 +124,7 @@ void RowUnits::commit() {
         }
     } catch (const DatabaseError& e) {
         // A commit refused leaves nothing of the transaction; the run cannot go on as if.
-        fail(asFault(e), true);
+        fail(detail::transactionFault(e), true);
     }
     kept_ += pending_;
     pending_ = 0;

@@ -13,6 +13,9 @@ namespace garvina {
 
 class Database;
 
+// Below this a commit per row would cost more than the rows themselves.
+constexpr qint64 commitEveryMs = 250;
+
 // How many statements a unit runs: one undoes itself when it fails; several need the unit.
 enum class UnitSize { OneStatement, SeveralStatements };
 

@@ -55,7 +55,7 @@ public:
     }
     int abandon() noexcept override { return units_.abandon(); }
     bool settlesLater() const override { return false; }
-    int firstUncommitted() const override { return number_; }
+    int firstOpenRow() const override { return number_; }
     int kept() const override { return units_.kept(); }
     int written() const override { return units_.written(); }
 
@@ -90,6 +90,9 @@ std::unique_ptr<RowWriter> RowWriter::create(Database& database, CommitPolicy po
         if (auto pipelined =
                 detail::pipelineWriter(database, policy, plan, settlement, stopRequested))
             return pipelined;
+    if (database.engine() == Engine::Sqlite)
+        if (auto threaded = detail::sqliteWriter(database, policy, plan, settlement))
+            return threaded;
     return detail::oneByOneWriter(database, policy, plan, settlement);
 }
 

@@ -64,7 +64,8 @@ struct RowPlan {
 class RowWriter {
 public:
     // The writer of the database's engine: PostgreSQL takes rows through libpq's pipeline,
-    // the others one statement after the other. (A writer on ODBC parameter arrays would
+    // SQLite the rows of one statement on a thread of its own, the others one statement after
+    // the other. (A writer on ODBC parameter arrays would
     // gather the values of one-statement units and settle each row from the array's status.)
     // Where stopRequested is set, a writer that waits for answers stops waiting for room to
     // send more.
@@ -94,9 +95,9 @@ public:
     // Whether rows may settle after later rows were added: the run then keeps what it needs of
     // each row until the row settles.
     virtual bool settlesLater() const = 0;
-    // The first row the database does not yet hold for good: rows before it are never in
-    // doubt again.
-    virtual int firstUncommitted() const = 0;
+    // The first row the writer may still report on, by settling it or by naming it in doubt
+    // after a fault: what the run keeps of the rows before it is needed no more.
+    virtual int firstOpenRow() const = 0;
 
     // Counted rows the database holds for good.
     virtual int kept() const = 0;
@@ -112,6 +113,10 @@ std::unique_ptr<RowWriter> oneByOneWriter(Database& database, CommitPolicy polic
 std::unique_ptr<RowWriter> pipelineWriter(Database& database, CommitPolicy policy,
                                           const RowPlan& plan, RowSettlement& settlement,
                                           const std::atomic_bool* stopRequested);
+// The SQLite writer on a thread of its own; nullptr where the plan is not one statement for
+// every row, or its statements cannot be prepared.
+std::unique_ptr<RowWriter> sqliteWriter(Database& database, CommitPolicy policy,
+                                        const RowPlan& plan, RowSettlement& settlement);
 } // namespace detail
 
 } // namespace garvina

@@ -60,6 +60,16 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 int SqliteStatement::run(const std::vector<const QVariant*>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         bind(int(i), *values[i]);
+    return step();
+}
+
+int SqliteStatement::run(const QVariant* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        bind(int(i), values[i]);
+    return step();
+}
+
+int SqliteStatement::step() {
     const int code = sqlite3_step(statement_);
     if (code != SQLITE_DONE && code != SQLITE_ROW) {
         sqlite3_reset(statement_);

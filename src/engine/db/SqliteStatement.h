@@ -30,9 +30,12 @@ public:
     // Binds each value in turn (a null QVariant binds NULL; texts stay the caller's until the
     // next run) and runs it; returns the records it changed. Throws DatabaseError.
     int run(const std::vector<const QVariant*>& values);
+    // The same for `count` values one after the other.
+    int run(const QVariant* values, size_t count);
 
 private:
     [[noreturn]] void fail(int code);
+    int step();
     void bind(int position, const QVariant& value);
 
     const Database& database_;

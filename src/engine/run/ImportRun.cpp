@@ -282,7 +282,7 @@ private:
                          kind_.unchangedNote ? kind_.unchangedNote(data) : QString(),
                          data.notices(), data.refusal()});
         // what the database holds for good is never in doubt again
-        while (!kept_.empty() && kept_.front().number < writer_->firstUncommitted())
+        while (!kept_.empty() && kept_.front().number < writer_->firstOpenRow())
             kept_.pop_front();
     }
 

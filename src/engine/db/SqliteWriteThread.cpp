@@ -1,0 +1,122 @@
+#include "db/SqliteWriteThread.h"
+
+#include "db/Faults.h"
+#include "db/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace garvina::detail {
+
+SqliteWriteThread::SqliteWriteThread(sqlite3* connection, WriteStatements statements,
+                                     CommitPolicy policy, size_t valuesPerRow)
+    : connection_(connection), statements_(statements), policy_(policy),
+      valuesPerRow_(valuesPerRow), thread_([this] { work(); }) {}
+
+SqliteWriteThread::~SqliteWriteThread() {
+    if (!ended_) {
+        SqliteBatch discard;
+        discard.discard = true;
+        toThread_.push(std::move(discard));
+    }
+    thread_.join();
+}
+
+void SqliteWriteThread::work() {
+    for (;;) {
+        SqliteBatch batch = toThread_.pop();
+        if (batch.discard) {
+            rollback();
+            return;
+        }
+        const bool last = batch.last;
+        if (failed_)
+            batch.skipped = true;
+        else
+            run(batch);
+        fromThread_.push(std::move(batch));
+        if (last)
+            return;
+    }
+}
+
+void SqliteWriteThread::run(SqliteBatch& batch) {
+    size_t index = 0;
+    try {
+        const QVariant* values = batch.values.data();
+        for (; index < batch.rows.size(); ++index) {
+            QueuedRow& row = batch.rows[index];
+            row_ = row.number;
+            if (transactionFirstRow_ == 0)
+                begin();
+            if (row.unit) {
+                runRow(row, values);
+                values += valuesPerRow_;
+            }
+        }
+        if (batch.last && policy_ == CommitPolicy::Never) {
+            rollback();
+        } else if (transactionFirstRow_ > 0 &&
+                   (batch.last ||
+                    (policy_ == CommitPolicy::Batches && sinceCommit_.hasExpired(commitEveryMs)))) {
+            commit();
+            batch.committed = true;
+        }
+    } catch (const Failed& failed) {
+        failed_ = true;
+        batch.fault = WriteFault{failed.cause, failed.firstNotKept, index};
+    }
+}
+
+void SqliteWriteThread::runRow(QueuedRow& row, const QVariant* values) {
+    try {
+        row.result.changed = statements_.insert->run(values, valuesPerRow_);
+    } catch (const DatabaseError& e) {
+        if (e.endsRun())
+            fail(e);
+        // SQLite ends a transaction by itself on a few errors, rows counted before with it.
+        if (sqlite3_get_autocommit(connection_) != 0)
+            fail(transactionFault(DatabaseError(e.message())));
+        row.result.refused = true;
+        row.result.reason = e.message();
+    }
+}
+
+void SqliteWriteThread::begin() {
+    try {
+        // the write lock at once, as RowUnits takes it
+        statements_.begin->run(nullptr, 0);
+    } catch (const DatabaseError& e) {
+        fail(transactionFault(e));
+    }
+    transactionFirstRow_ = row_;
+    sinceCommit_.start();
+}
+
+void SqliteWriteThread::commit() {
+    try {
+        statements_.commit->run(nullptr, 0);
+    } catch (const DatabaseError& e) {
+        // a commit refused leaves nothing of the transaction
+        fail(transactionFault(e));
+    }
+    transactionFirstRow_ = 0;
+}
+
+void SqliteWriteThread::rollback() noexcept {
+    if (transactionFirstRow_ == 0)
+        return;
+    transactionFirstRow_ = 0;
+    try {
+        statements_.rollback->run(nullptr, 0);
+    } catch (const Error&) {
+        // a transaction SQLite already ended
+    }
+}
+
+void SqliteWriteThread::fail(const DatabaseError& cause) {
+    const int firstNotKept = transactionFirstRow_ > 0 ? transactionFirstRow_ : row_;
+    rollback();
+    throw Failed{cause, firstNotKept};
+}
+
+} // namespace garvina::detail

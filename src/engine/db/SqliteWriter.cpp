@@ -1,0 +1,194 @@
+// SQLite takes the rows of one plain statement on a thread of its own (SqliteWriteThread):
+// the run converts the next rows while the database writes the last ones. Rows go over in
+// batches, and settle as their batch comes back.
+#include "db/RowWriter.h"
+
+#include "db/Database.h"
+#include "db/EngineParts.h"
+#include "db/Query.h"
+#include "db/SqliteWriteThread.h"
+
+#include <sqlite3.h>
+
+namespace garvina::detail {
+
+namespace {
+
+// A batch goes when it holds this many rows, or its first row waited this long.
+constexpr size_t batchRows = 256;
+constexpr qint64 batchWaitMs = 50;
+// The batches on their way at most, so that memory does not grow where the database is slower.
+constexpr int mostBatchesInFlight = 16;
+
+class SqliteWriter final : public RowWriter {
+public:
+    SqliteWriter(sqlite3* connection, WriteStatements statements, CommitPolicy policy,
+                 Query& statement, RowSettlement& settlement)
+        : statement_(statement), settlement_(settlement), policy_(policy),
+          thread_(connection, statements, policy, size_t(statement.positionCount())) {}
+
+    void beginRow(int number) override {
+        settleArrived();
+        if (firstRow_ == 0)
+            firstRow_ = number;
+        batch_.values.resize(valuesOfEndedRows_); // a row ended by an error left its values
+        row_ = {number};
+        inHand_ = true;
+    }
+
+    void addUnit(const std::vector<Query*>&, UnitSize, UnitRole role) override {
+        // the plan's one statement, as sqliteWriter() allows no other
+        row_.unit = true;
+        row_.result.role = role;
+        statement_.takeValues(batch_.values);
+    }
+
+    void endRow() override {
+        inHand_ = false;
+        if (batch_.rows.empty())
+            batchAge_.start();
+        batch_.rows.push_back(row_);
+        valuesOfEndedRows_ = batch_.values.size();
+        if (batch_.rows.size() >= batchRows || batchAge_.hasExpired(batchWaitMs))
+            send();
+        settleArrived();
+    }
+
+    void finish() override { endWriting(); }
+
+    // Every row handed over is written: sending them costs no more than dropping them.
+    int stop(int nextRow) override {
+        endWriting();
+        return nextRow;
+    }
+
+    int abandon() noexcept override {
+        const int inHand = inHand_ ? row_.number : 0;
+        inHand_ = false;
+        batch_.values.resize(valuesOfEndedRows_);
+        try {
+            endWriting();
+        } catch (const RunFault& fault) {
+            return fault.firstNotKept();
+        } catch (...) {
+            return firstUncommitted_;
+        }
+        if (policy_ == CommitPolicy::Never)
+            return firstRow_;
+        return inHand ? inHand : lastRowSent_ + 1;
+    }
+
+    bool settlesLater() const override { return true; }
+    // A row SQLite decided on is never in doubt: a fault later rolls it back for certain.
+    int firstOpenRow() const override { return lastSettled_ + 1; }
+    int kept() const override { return kept_; }
+    int written() const override { return kept_ + pending_; }
+
+private:
+    void send(bool last = false) {
+        if (batch_.rows.empty() && !last)
+            return;
+        while (inFlight_ >= mostBatchesInFlight)
+            settle(thread_.receive());
+        if (!batch_.rows.empty())
+            lastRowSent_ = batch_.rows.back().number;
+        batch_.last = last;
+        thread_.send(std::move(batch_));
+        ++inFlight_;
+        batch_ = {};
+        batch_.rows.reserve(batchRows);
+        valuesOfEndedRows_ = 0;
+    }
+
+    void endWriting() {
+        if (ended_)
+            return;
+        ended_ = true;
+        send(true);
+        while (inFlight_ > 0)
+            settle(thread_.receive());
+    }
+
+    void settleArrived() {
+        while (std::optional<SqliteBatch> batch = thread_.tryReceive())
+            settle(*batch);
+    }
+
+    // Throws RunFault, once its batch's rows before it are settled, where a fault ended the
+    // writing.
+    void settle(const SqliteBatch& batch) {
+        --inFlight_;
+        if (batch.skipped || faulted_)
+            return;
+        const size_t decided = batch.fault ? batch.fault->rowsRun : batch.rows.size();
+        for (size_t index = 0; index < decided; ++index)
+            settleRow(batch.rows[index]);
+        if (batch.fault) {
+            faulted_ = true;
+            pending_ = 0;
+            throw RunFault(batch.fault->cause, batch.fault->firstNotKept);
+        }
+        if (batch.committed) {
+            kept_ += pending_;
+            pending_ = 0;
+            firstUncommitted_ = (batch.rows.empty() ? lastRowSent_ : batch.rows.back().number) + 1;
+        }
+    }
+
+    void settleRow(const QueuedRow& row) {
+        units_.clear();
+        if (row.unit) {
+            units_.push_back(row.result);
+            if (row.result.role == UnitRole::StatementStep && !row.result.refused)
+                ++pending_;
+        }
+        settlement_.rowSettled(row.number, units_);
+        lastSettled_ = row.number;
+    }
+
+    Query& statement_;
+    RowSettlement& settlement_;
+    const CommitPolicy policy_;
+    SqliteWriteThread thread_;
+    SqliteBatch batch_; // the rows not yet sent
+    size_t valuesOfEndedRows_ = 0;
+    QElapsedTimer batchAge_;
+    QueuedRow row_;
+    bool inHand_ = false; // row_ is begun and not ended
+    int firstRow_ = 0;
+    int lastRowSent_ = 0;
+    int inFlight_ = 0;
+    bool ended_ = false;
+    bool faulted_ = false;
+    int firstUncommitted_ = 0;
+    int lastSettled_ = 0;
+    int kept_ = 0;
+    int pending_ = 0;
+    std::vector<UnitResult> units_; // of the row being settled
+};
+
+} // namespace
+
+std::unique_ptr<RowWriter> sqliteWriter(Database& database, CommitPolicy policy,
+                                        const RowPlan& plan, RowSettlement& settlement) {
+    if (policy == CommitPolicy::EveryRow || plan.shape != RowShape::OneStatement || plan.counter ||
+        !plan.statement)
+        return nullptr;
+    WriteStatements statements;
+    try {
+        statements = {.insert = database.sqliteStatement(plan.statement->positionalText()),
+                      .begin = database.sqliteStatement(QStringLiteral("BEGIN IMMEDIATE")),
+                      .commit = database.sqliteStatement(QStringLiteral("COMMIT")),
+                      .rollback = database.sqliteStatement(QStringLiteral("ROLLBACK"))};
+    } catch (const DatabaseError&) {
+        return nullptr; // one by one, each row is refused with the database's words
+    }
+    sqlite3* connection = driverHandle<sqlite3>(database.connection(), "sqlite3*");
+    if (!statements.insert || !statements.begin || !statements.commit || !statements.rollback ||
+        !connection)
+        return nullptr;
+    return std::make_unique<SqliteWriter>(connection, statements, policy, *plan.statement,
+                                          settlement);
+}
+
+} // namespace garvina::detail

@@ -1,0 +1,231 @@
+// The SQLite writer that runs the statements on a thread of its own settles every row as the
+// writer that runs each statement and waits for it: the same rows in the same order, with the
+// same words and counts, the same rows kept, and a fault ends the writing where it would. Rows
+// go over in batches of 256, so refusals sit at their edges.
+#include "Error.h"
+#include "TestDatabases.h"
+#include "db/Query.h"
+#include "db/RowWriter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace garvina;
+using namespace garvina::test;
+
+namespace {
+
+class Settled : public RowSettlement {
+public:
+    void rowSettled(int number, const std::vector<UnitResult>& units) override {
+        QString line = QString::number(number);
+        for (const UnitResult& unit : units)
+            line += unit.refused ? QStringLiteral(" refused: ") + unit.reason
+                                 : QStringLiteral(" changed %1").arg(unit.changed);
+        rows << line;
+    }
+    QStringList rows;
+};
+
+const QString insertText =
+    QStringLiteral("INSERT INTO CARI(CARI_KOD, FIRMA_ADI) VALUES(:Kod, :Ad)");
+const QString updateText = QStringLiteral("UPDATE CARI SET FIRMA_ADI = :Ad WHERE CARI_KOD = :Kod");
+
+// What a run of `rows` data rows from row 2 on asks the database for.
+struct Writing {
+    QString statement = insertText;
+    int rows = 0;
+    QList<int> taken = {};    // data rows whose code is in the database already
+    QList<int> unitless = {}; // rows the run refuses itself: nothing goes to the database
+    QString setUp = {};       // run on the database first
+    CommitPolicy policy = CommitPolicy::Batches;
+};
+
+QString codeOf(int dataRow) { return QStringLiteral("C%1").arg(dataRow); }
+
+struct Outcome {
+    QStringList settled;
+    int kept = 0;
+    int written = 0;
+    FaultKind faultKind = FaultKind::RowRefused; // RowRefused: no fault
+    int firstNotKept = 0;
+    QStringList inDatabase;
+};
+
+// One database for each writer, as the run writes: each row begun, its values bound, its unit
+// added and ended.
+class Target {
+public:
+    explicit Target(const Writing& writing)
+        : server_(testServers().first()),
+          name_(createCompanyDatabase(server_, QStringLiteral("writer"))),
+          db_(openDatabase(server_, name_, QStringLiteral("DBHEDEF"))),
+          statement_(*db_, writing.statement), writing_(writing) {
+        for (int row : writing.taken)
+            selectRows(*db_, QStringLiteral("INSERT INTO CARI(CARI_KOD, FIRMA_ADI) "
+                                            "VALUES('%1', 'önceki')")
+                                 .arg(codeOf(row)));
+        if (QSqlQuery setUp(db_->connection());
+            !writing.setUp.isEmpty() && !setUp.exec(writing.setUp))
+            qFatal("%s", qPrintable(setUp.lastError().text()));
+    }
+
+    std::unique_ptr<RowWriter> writer(bool threaded, Settled& settled) {
+        const RowPlan plan{.shape = RowShape::OneStatement, .statement = &statement_};
+        auto writer = threaded ? detail::sqliteWriter(*db_, writing_.policy, plan, settled)
+                               : detail::oneByOneWriter(*db_, writing_.policy, plan, settled);
+        if (!writer)
+            qFatal("no writer");
+        return writer;
+    }
+
+    void row(RowWriter& writer, int dataRow) {
+        beginRow(writer, dataRow);
+        writer.endRow();
+    }
+    // The row begun and its unit added, not ended.
+    void beginRow(RowWriter& writer, int dataRow) {
+        writer.beginRow(dataRow + 1);
+        if (writing_.unitless.contains(dataRow))
+            return;
+        statement_.setText(QStringLiteral("Kod"), codeOf(dataRow));
+        statement_.setText(QStringLiteral("Ad"), QStringLiteral("firma %1").arg(dataRow));
+        writer.addUnit({&statement_}, UnitSize::OneStatement, UnitRole::StatementStep);
+    }
+
+    Outcome write(bool threaded) {
+        Settled settled;
+        Outcome outcome;
+        auto writer = this->writer(threaded, settled);
+        try {
+            for (int dataRow = 1; dataRow <= writing_.rows; ++dataRow)
+                row(*writer, dataRow);
+            writer->finish();
+        } catch (const RunFault& fault) {
+            outcome.faultKind = fault.kind();
+            outcome.firstNotKept = fault.firstNotKept();
+        }
+        outcome.settled = settled.rows;
+        outcome.kept = writer->kept();
+        outcome.written = writer->written();
+        writer.reset();
+        outcome.inDatabase = inDatabase();
+        return outcome;
+    }
+
+    // Every row as another connection sees it.
+    QStringList inDatabase() const {
+        const auto other = openDatabase(server_, name_, QStringLiteral("other"));
+        QStringList rows;
+        for (const QVariantList& row :
+             selectRows(*other, QStringLiteral("SELECT CARI_KOD || ' ' || FIRMA_ADI FROM CARI "
+                                               "ORDER BY CARI_KOD")))
+            rows << row.first().toString();
+        return rows;
+    }
+
+private:
+    TestServer server_;
+    QString name_;
+    std::unique_ptr<Database> db_;
+    Query statement_;
+    Writing writing_;
+};
+
+QList<int> everyNth(int n, int rows) {
+    QList<int> each;
+    for (int row = n; row <= rows; row += n)
+        each << row;
+    return each;
+}
+
+// A trigger that makes SQLite end the transaction itself at that data row.
+QString rollbackAt(int dataRow) {
+    return QStringLiteral("CREATE TRIGGER geri BEFORE INSERT ON CARI WHEN NEW.CARI_KOD = '%1' "
+                          "BEGIN SELECT RAISE(ROLLBACK, 'geri alındı'); END")
+        .arg(codeOf(dataRow));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writing)
+
+class TestSqliteWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settlesAsOneByOne_data() {
+        QTest::addColumn<Writing>("writing");
+        QTest::newRow("none refused") << Writing{.rows = 1000};
+        QTest::newRow("first row of a batch") << Writing{.rows = 600, .taken = {1, 257}};
+        QTest::newRow("last row of a batch") << Writing{.rows = 600, .taken = {256, 512}};
+        QTest::newRow("last row of the run") << Writing{.rows = 600, .taken = {600}};
+        QTest::newRow("every other row") << Writing{.rows = 600, .taken = everyNth(2, 600)};
+        QTest::newRow("every row") << Writing{.rows = 300, .taken = everyNth(1, 300)};
+        QTest::newRow("rows the run refuses")
+            << Writing{.rows = 600, .taken = {3}, .unitless = {1, 256, 257, 600}};
+        QTest::newRow("only rows the run refuses") << Writing{.rows = 3, .unitless = {1, 2, 3}};
+        QTest::newRow("no rows") << Writing{.rows = 0};
+        QTest::newRow("a refusal by a trigger")
+            << Writing{.rows = 600,
+                       .setUp = "CREATE TRIGGER yok BEFORE INSERT ON CARI WHEN NEW.CARI_KOD "
+                                "LIKE '%7' BEGIN SELECT RAISE(ABORT, 'yedi olmaz'); END"};
+        QTest::newRow("SQLite ends the transaction")
+            << Writing{.rows = 600, .setUp = rollbackAt(300)};
+        QTest::newRow("ends it at the first row") << Writing{.rows = 600, .setUp = rollbackAt(1)};
+        QTest::newRow("rehearsal")
+            << Writing{.rows = 600, .taken = {256}, .policy = CommitPolicy::Never};
+        QTest::newRow("an update, rows found and not")
+            << Writing{.statement = updateText, .rows = 600, .taken = everyNth(3, 600)};
+    }
+    void settlesAsOneByOne() {
+        QFETCH(Writing, writing);
+        const Outcome threaded = Target(writing).write(true);
+        const Outcome oneByOne = Target(writing).write(false);
+        QCOMPARE(threaded.settled, oneByOne.settled);
+        QCOMPARE(threaded.kept, oneByOne.kept);
+        QCOMPARE(threaded.written, oneByOne.written);
+        QCOMPARE(threaded.faultKind, oneByOne.faultKind);
+        QCOMPARE(threaded.firstNotKept, oneByOne.firstNotKept);
+        QCOMPARE(threaded.inDatabase, oneByOne.inDatabase);
+        // the count is what the database holds
+        if (writing.statement == insertText)
+            QCOMPARE(threaded.kept + writing.taken.size(), threaded.inDatabase.size());
+    }
+
+    // A stop, or an error of the run's own, ends the writing between rows or inside one: every
+    // row ended before is written, none in half, and the writer says from which row none is.
+    void endedEarlyKeepsWholeRows_data() {
+        QTest::addColumn<int>("rowsEnded");
+        QTest::addColumn<bool>("rowInHand"); // begun, its unit added, not ended
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("stop") << 700 << false << true;
+        QTest::newRow("stop before any row") << 0 << false << true;
+        QTest::newRow("error between rows") << 700 << false << false;
+        QTest::newRow("error inside a row") << 700 << true << false;
+        QTest::newRow("error inside the first row") << 0 << true << false;
+    }
+    void endedEarlyKeepsWholeRows() {
+        QFETCH(int, rowsEnded);
+        QFETCH(bool, rowInHand);
+        QFETCH(bool, stopped);
+        Target target(Writing{.rows = rowsEnded + 1});
+        Settled settled;
+        auto writer = target.writer(true, settled);
+        for (int dataRow = 1; dataRow <= rowsEnded; ++dataRow)
+            target.row(*writer, dataRow);
+        const int next = rowsEnded + 2;
+        if (rowInHand)
+            target.beginRow(*writer, rowsEnded + 1);
+        const int firstNotWritten = stopped ? writer->stop(next) : writer->abandon();
+        QCOMPARE(firstNotWritten, next);
+        QCOMPARE(settled.rows.size(), rowsEnded);
+        QCOMPARE(writer->kept(), rowsEnded);
+        writer.reset();
+        QCOMPARE(target.inDatabase().size(), rowsEnded);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteWriter)
+#include "tst_sqlitewriter.moc"
