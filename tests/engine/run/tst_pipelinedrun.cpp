@@ -1,6 +1,7 @@
-// Runs on PostgreSQL, whose rows go through libpq's pipeline, give what the same runs give where
-// every statement is answered before the next (the embedded engine): the same failure lines in
-// the same order, the same stock numbers, the same notes, the same rows kept.
+// Runs on PostgreSQL, whose rows go through libpq's pipeline, give what the same runs give on
+// the embedded engine (whose writer tst_sqlitewriter holds to the one that waits for every
+// statement's answer): the same failure lines in the same order, the same stock numbers, the
+// same notes, the same rows kept.
 #include "ImportHarness.h"
 #include "ImportKinds.h"
 #include "TcpProxy.h"
