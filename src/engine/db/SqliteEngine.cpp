@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace garvina::detail {
 
 namespace {
@@ -56,9 +58,22 @@ void requireDatabaseFile(const QFileInfo& file) {
 
 sqlite3* handleOf(const QSqlDatabase& db) { return driverHandle<sqlite3>(db, "sqlite3*"); }
 
+// Before the first connection: no connection of ours is used by two threads at once (a run
+// hands its connection to its write thread and back), so SQLite's lock around every call of
+// a connection, and its count of the memory it holds, which nothing reads, cost for nothing.
+// Where SQLite was started before, it keeps its own settings.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
+}
+
 } // namespace
 
 void setUpSqlite(QSqlDatabase& db, const Login& login, const EngineSettings& settings) {
+    configureSqliteOnce();
     const QString folder = folderOf(login.server);
     requireFolder(folder);
     if (isMaster(login.database)) {
