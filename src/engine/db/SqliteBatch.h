@@ -5,6 +5,7 @@
 
 #include "Error.h"
 #include "db/RowWriter.h"
+#include "db/SqliteValues.h"
 
 #include <QVariant>
 
@@ -31,9 +32,9 @@ struct WriteFault {
 
 struct SqliteBatch {
     std::vector<QueuedRow> rows;
-    std::vector<QVariant> values; // the statement's values, row after row of those with a unit
-    bool last = false;            // the run ends after it: commit, or roll back a rehearsal
-    bool discard = false;         // the run ends before it: what is not committed rolls back
+    SqliteValues values;  // the statement's values, row after row of those with a unit
+    bool last = false;    // the run ends after it: commit, or roll back a rehearsal
+    bool discard = false; // the run ends before it: what is not committed rolls back
     // filled in by the write thread
     bool committed = false; // every row up to the batch's last is in the database for good
     bool skipped = false;   // an earlier fault ended the writing before the batch

@@ -4,6 +4,8 @@
 // through the toolkit costs more than the insert itself. Not part of the engine library's
 // interface.
 
+#include "db/SqliteValues.h"
+
 #include <QByteArray>
 #include <QVariant>
 
@@ -27,21 +29,19 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // Binds each value in turn (a null QVariant binds NULL; texts stay the caller's until the
-    // next run) and runs it; returns the records it changed. Throws DatabaseError.
+    // Binds each value in turn, as SqliteValues takes it, and runs it; returns the records it
+    // changed. Throws DatabaseError.
     int run(const std::vector<const QVariant*>& values);
-    // The same for `count` values one after the other.
-    int run(const QVariant* values, size_t count);
+    // The same for values from..from+count.
+    int run(const SqliteValues& values, size_t from, size_t count);
 
 private:
     [[noreturn]] void fail(int code);
-    int step();
-    void bind(int position, const QVariant& value);
 
     const Database& database_;
     sqlite3* connection_;
     sqlite3_stmt* statement_ = nullptr;
-    std::vector<QByteArray> converted_; // texts SQLite is given in a form of ours
+    SqliteValues own_; // the values of a run given as QVariants
 };
 
 } // namespace garvina::detail

@@ -42,14 +42,14 @@ void SqliteWriteThread::work() {
 void SqliteWriteThread::run(SqliteBatch& batch) {
     size_t index = 0;
     try {
-        const QVariant* values = batch.values.data();
+        size_t values = 0;
         for (; index < batch.rows.size(); ++index) {
             QueuedRow& row = batch.rows[index];
             row_ = row.number;
             if (transactionFirstRow_ == 0)
                 begin();
             if (row.unit) {
-                runRow(row, values);
+                runRow(row, batch.values, values);
                 values += valuesPerRow_;
             }
         }
@@ -67,9 +67,9 @@ void SqliteWriteThread::run(SqliteBatch& batch) {
     }
 }
 
-void SqliteWriteThread::runRow(QueuedRow& row, const QVariant* values) {
+void SqliteWriteThread::runRow(QueuedRow& row, const SqliteValues& values, size_t from) {
     try {
-        row.result.changed = statements_.insert->run(values, valuesPerRow_);
+        row.result.changed = statements_.insert->run(values, from, valuesPerRow_);
     } catch (const DatabaseError& e) {
         if (e.endsRun())
             fail(e);
@@ -84,7 +84,7 @@ void SqliteWriteThread::runRow(QueuedRow& row, const QVariant* values) {
 void SqliteWriteThread::begin() {
     try {
         // the write lock at once, as RowUnits takes it
-        statements_.begin->run(nullptr, 0);
+        statements_.begin->run({});
     } catch (const DatabaseError& e) {
         fail(transactionFault(e));
     }
@@ -94,7 +94,7 @@ void SqliteWriteThread::begin() {
 
 void SqliteWriteThread::commit() {
     try {
-        statements_.commit->run(nullptr, 0);
+        statements_.commit->run({});
     } catch (const DatabaseError& e) {
         // a commit refused leaves nothing of the transaction
         fail(transactionFault(e));
@@ -107,7 +107,7 @@ void SqliteWriteThread::rollback() noexcept {
         return;
     transactionFirstRow_ = 0;
     try {
-        statements_.rollback->run(nullptr, 0);
+        statements_.rollback->run({});
     } catch (const Error&) {
         // a transaction SQLite already ended
     }

@@ -53,7 +53,7 @@ private:
 
     void work();
     void run(SqliteBatch& batch);
-    void runRow(QueuedRow& row, const QVariant* values);
+    void runRow(QueuedRow& row, const SqliteValues& values, size_t from);
     void begin();
     void commit();
     void rollback() noexcept;

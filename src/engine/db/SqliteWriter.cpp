@@ -31,7 +31,7 @@ public:
         settleArrived();
         if (firstRow_ == 0)
             firstRow_ = number;
-        batch_.values.resize(valuesOfEndedRows_); // a row ended by an error left its values
+        batch_.values.truncate(valuesOfEndedRows_); // a row ended by an error left its values
         row_ = {number};
         inHand_ = true;
     }
@@ -40,7 +40,10 @@ public:
         // the plan's one statement, as sqliteWriter() allows no other
         row_.unit = true;
         row_.result.role = role;
-        statement_.takeValues(batch_.values);
+        taken_.clear();
+        statement_.takeValues(taken_);
+        for (const QVariant& value : taken_)
+            batch_.values.add(value);
     }
 
     void endRow() override {
@@ -65,7 +68,7 @@ public:
     int abandon() noexcept override {
         const int inHand = inHand_ ? row_.number : 0;
         inHand_ = false;
-        batch_.values.resize(valuesOfEndedRows_);
+        batch_.values.truncate(valuesOfEndedRows_);
         try {
             endWriting();
         } catch (const RunFault& fault) {
@@ -165,6 +168,7 @@ private:
     int kept_ = 0;
     int pending_ = 0;
     std::vector<UnitResult> units_; // of the row being settled
+    std::vector<QVariant> taken_;   // the statement's values, on their way into the batch
 };
 
 } // namespace

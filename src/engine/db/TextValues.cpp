@@ -1,5 +1,7 @@
 #include "db/TextValues.h"
 
+#include "db/Utf8.h"
+
 #include <QDate>
 
 #include <charconv>
@@ -37,33 +39,9 @@ void TextValues::add(const QVariant& value) {
     }
 }
 
-// As QString::toUtf8 does, straight into the buffer: a lone surrogate becomes U+FFFD.
 void TextValues::addUtf8(QStringView text) {
     starts_.push_back(int(text_.size()));
-    const char16_t* c = text.utf16();
-    const char16_t* const end = c + text.size();
-    for (; c < end; ++c) {
-        char32_t u = *c;
-        if (u < 0x80) {
-            text_.push_back(char(u));
-            continue;
-        }
-        if (u >= 0xD800 && u < 0xE000) {
-            const bool paired = u < 0xDC00 && c + 1 < end && c[1] >= 0xDC00 && c[1] < 0xE000;
-            u = paired ? 0x10000 + ((u - 0xD800) << 10) + (*++c - 0xDC00) : 0xFFFD;
-        }
-        if (u < 0x800) {
-            text_.push_back(char(0xC0 | (u >> 6)));
-        } else if (u < 0x10000) {
-            text_.push_back(char(0xE0 | (u >> 12)));
-            text_.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        } else {
-            text_.push_back(char(0xF0 | (u >> 18)));
-            text_.push_back(char(0x80 | ((u >> 12) & 0x3F)));
-            text_.push_back(char(0x80 | ((u >> 6) & 0x3F)));
-        }
-        text_.push_back(char(0x80 | (u & 0x3F)));
-    }
+    appendUtf8(text, text_);
     text_.push_back('\0');
 }
 

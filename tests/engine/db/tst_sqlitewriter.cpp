@@ -125,6 +125,8 @@ public:
         return rows;
     }
 
+    Query& statement() { return statement_; }
+
 private:
     TestServer server_;
     QString name_;
@@ -192,6 +194,41 @@ private slots:
         // the count is what the database holds
         if (writing.statement == insertText)
             QCOMPARE(threaded.kept + writing.taken.size(), threaded.inDatabase.size());
+    }
+
+    // Texts go in as UTF-8 whatever their characters' widths; a lone surrogate becomes U+FFFD.
+    void textsAsWritten_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E");
+        const QString high(QChar(0xD83D));
+        const QString replaced(QChar(0xFFFD));
+        QTest::newRow("ASCII") << "firma"
+                               << "firma";
+        QTest::newRow("two bytes") << "çğıİöşü"
+                                   << "çğıİöşü";
+        QTest::newRow("three bytes") << "₺ € ─"
+                                     << "₺ € ─";
+        QTest::newRow("four bytes") << emoji << emoji;
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("lone high surrogate") << high + u'x' << replaced + u'x';
+        QTest::newRow("lone low surrogate") << u'x' + QString(QChar(0xDE00)) << u'x' + replaced;
+        QTest::newRow("high surrogate last") << u'x' + high << u'x' + replaced;
+    }
+    void textsAsWritten() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        Target target(Writing{.rows = 1});
+        Settled settled;
+        auto writer = target.writer(true, settled);
+        writer->beginRow(2);
+        target.statement().setText(QStringLiteral("Kod"), QStringLiteral("C1"));
+        target.statement().setText(QStringLiteral("Ad"), text);
+        writer->addUnit({&target.statement()}, UnitSize::OneStatement, UnitRole::StatementStep);
+        writer->endRow();
+        writer->finish();
+        QCOMPARE(target.inDatabase(), QStringList{QStringLiteral("C1 ") + written});
     }
 
     // A stop, or an error of the run's own, ends the writing between rows or inside one: every
