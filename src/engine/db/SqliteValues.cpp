@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace garvina::detail {
 
@@ -25,12 +26,12 @@ void SqliteValues::add(const QVariant& value) {
         addText(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
         return;
     case QMetaType::Double:
-        values_.push_back({.kind = Kind::Float, .real = value.toDouble()});
+        values_.push_back({.kind = Kind::Float, .bits = std::bit_cast<qint64>(value.toDouble())});
         return;
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Bool:
-        values_.push_back({.kind = Kind::Integer, .integer = value.toLongLong()});
+        values_.push_back({.kind = Kind::Integer, .bits = value.toLongLong()});
         return;
     default: addText(value.toString());
     }
@@ -39,7 +40,7 @@ void SqliteValues::add(const QVariant& value) {
 void SqliteValues::truncate(size_t count) {
     for (size_t i = count; i < values_.size(); ++i) {
         if (values_[i].kind == Kind::Text) {
-            text_.resize(size_t(values_[i].integer));
+            text_.resize(size_t(values_[i].bits));
             break;
         }
     }
@@ -50,7 +51,7 @@ void SqliteValues::addText(QStringView text) {
     const size_t start = text_.size();
     appendUtf8(text, text_);
     values_.push_back(
-        {.kind = Kind::Text, .integer = qint64(start), .size = int(text_.size() - start)});
+        {.kind = Kind::Text, .size = int(text_.size() - start), .bits = qint64(start)});
 }
 
 int SqliteValues::bind(sqlite3_stmt* statement, size_t from, size_t count) const {
@@ -60,10 +61,12 @@ int SqliteValues::bind(sqlite3_stmt* statement, size_t from, size_t count) const
         int code = SQLITE_OK;
         switch (value.kind) {
         case Kind::Null: code = sqlite3_bind_null(statement, at); break;
-        case Kind::Integer: code = sqlite3_bind_int64(statement, at, value.integer); break;
-        case Kind::Float: code = sqlite3_bind_double(statement, at, value.real); break;
+        case Kind::Integer: code = sqlite3_bind_int64(statement, at, value.bits); break;
+        case Kind::Float:
+            code = sqlite3_bind_double(statement, at, std::bit_cast<double>(value.bits));
+            break;
         case Kind::Text:
-            code = sqlite3_bind_text(statement, at, text_.data() + value.integer, value.size,
+            code = sqlite3_bind_text(statement, at, text_.data() + value.bits, value.size,
                                      SQLITE_STATIC);
             break;
         }

@@ -17,9 +17,14 @@ namespace garvina::detail {
 class SqliteValues {
 public:
     size_t size() const { return values_.size(); }
+    size_t textBytes() const { return text_.size(); }
     void clear() {
         values_.clear();
         text_.clear();
+    }
+    void reserve(size_t values, size_t bytes) {
+        values_.reserve(values);
+        text_.reserve(bytes);
     }
     // The first `count` values only.
     void truncate(size_t count);
@@ -35,9 +40,8 @@ private:
     enum class Kind : unsigned char { Null, Integer, Float, Text };
     struct Value {
         Kind kind = Kind::Null;
-        qint64 integer = 0; // the text's start in text_ for a text
-        double real = 0;
-        int size = 0; // a text's bytes
+        int size = 0;    // a text's bytes
+        qint64 bits = 0; // an integer, a float's bits, a text's start in text_
     };
 
     void addText(QStringView text);

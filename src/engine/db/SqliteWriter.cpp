@@ -96,10 +96,13 @@ private:
         if (!batch_.rows.empty())
             lastRowSent_ = batch_.rows.back().number;
         batch_.last = last;
+        const size_t textBytes = batch_.values.textBytes();
         thread_.send(std::move(batch_));
         ++inFlight_;
         batch_ = {};
         batch_.rows.reserve(batchRows);
+        // as much as the last batch took: growing it row by row costs more than the values
+        batch_.values.reserve(batchRows * size_t(statement_.positionCount()), textBytes);
         valuesOfEndedRows_ = 0;
     }
 
