@@ -78,6 +78,9 @@ QString interruptionLead(const Interruption& interruption) {
                                 : QStringLiteral("Aktarım yarıda kaldı");
 }
 
+// Row 1 holds the headings.
+constexpr int firstDataRow = 2;
+
 QString failureLine(int failureNumber, const QString& key) {
     return QString::number(failureNumber) + QStringLiteral("-->") + key;
 }
@@ -118,7 +121,7 @@ public:
     RunOutcome rows(int maximum, std::optional<int> endRow) {
         maximum_ = maximum;
         CountingPass pass(kind_.keyColumn, kind_.keyWidth(), services_.regional);
-        int number = 2;
+        int number = firstDataRow;
         try {
             for (;; ++number) {
                 const sheet::SheetRow* cells = stopRequested() ? nullptr : sheet_.row(number);
@@ -143,7 +146,9 @@ public:
         } catch (const RunFault& fault) {
             interruptByFault(fault);
         } catch (const Error& e) {
-            interrupt({.firstRowNotWritten = writer_->abandon(), .cause = e.message()});
+            // a writer given no row cannot know where the data rows start
+            interrupt({.firstRowNotWritten = std::max(writer_->abandon(), firstDataRow),
+                       .cause = e.message()});
         } catch (...) {
             writer_->abandon();
             throw;
