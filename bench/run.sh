@@ -6,8 +6,8 @@
 # .ods (written by LibreOffice from the .xls) and .xlsb (written by SheetJS) beside peers that
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
 # link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet of .xlsx and
-# .ods holds, imported into SQLite as the reader gives them, beside reading every cell only. It
-# ends with the imports beside their floors, and reading beside its peers, as ratios.
+# .ods holds, imported into SQLite as the reader gives them, and again with every row refused,
+# beside reading every cell only. It ends with the imports beside their floors, and reading beside its peers, as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -156,6 +156,10 @@ for format in xlsx ods; do
   measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
   kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
   row "garvina import, .$format ($kept rows kept)" "$work/million-$format.time"
+  # the round after: the same workbook again, every row refused and named
+  measure "$work/million-again-$format.time" true $garvina --database BENCH \
+    "$work/labour-$million.$format"
+  row "the same again, every row refused" "$work/million-again-$format.time"
   measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
   row "garvina reading every cell, .$format" "$work/million-read-$format.time"
 done

@@ -55,9 +55,15 @@ void StandardOutputReport::addNotice(const Notice& notice) {
 }
 
 void StandardOutputReport::showModal() {
+    // in pieces: a million failure lines would be held twice more as one text
     QString text = header_ + u'\n';
-    for (const QString& line : lines_)
+    for (const QString& line : lines_) {
         text += line + u'\n';
+        if (text.size() >= 1 << 16) {
+            write(stdout, text);
+            text.resize(0);
+        }
+    }
     write(stdout, text);
     writeReportLine(QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1").arg(count_));
     if (!tally_.isEmpty())

@@ -200,7 +200,10 @@ public:
             const QString key = kept ? kept->key : kind_.failureKey(*current_);
             const QString& reason = refusal.isEmpty() ? step->reason : refusal;
             services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
-            failedRows_.push_back({number, reason, notes});
+            // the same words for many rows (a key already there) are kept once
+            if (reason != lastReason_)
+                lastReason_ = reason;
+            failedRows_.push_back({number, lastReason_, notes});
         } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
             ++outcome_.unmatched;
             const QString note = kept ? kept->note : kind_.unchangedNote(*current_);
@@ -379,6 +382,7 @@ private:
     std::deque<KeptRow> kept_;
     std::pair<int, QString> keyInFlight_;
     std::vector<FailedRow> failedRows_; // in workbook order
+    QString lastReason_;                // of the last failed row
     RunOutcome outcome_;
 };
 
