@@ -4,11 +4,15 @@
 // through the toolkit costs more than the insert itself. Not part of the engine library's
 // interface.
 
+#include "Error.h"
 #include "db/SqliteValues.h"
 
 #include <QByteArray>
 #include <QVariant>
 
+#include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -16,7 +20,6 @@ struct sqlite3_stmt;
 
 namespace garvina {
 class Database;
-class DatabaseError;
 } // namespace garvina
 
 namespace garvina::detail {
@@ -34,14 +37,20 @@ public:
     int run(const std::vector<const QVariant*>& values);
     // The same for values from..from+count.
     int run(const SqliteValues& values, size_t from, size_t count);
+    // As run(), but an error comes back rather than thrown: the rows of a run may be refused
+    // a million times over.
+    std::variant<int, DatabaseError> attempt(const SqliteValues& values, size_t from, size_t count);
 
 private:
-    [[noreturn]] void fail(int code);
+    DatabaseError error(int code);
 
     const Database& database_;
     sqlite3* connection_;
     sqlite3_stmt* statement_ = nullptr;
     SqliteValues own_; // the values of a run given as QVariants
+    std::optional<DatabaseError> lastError_;
+    int lastErrorCode_ = 0;
+    std::string lastErrorWords_; // SQLite's words for lastError_
 };
 
 } // namespace garvina::detail

@@ -68,17 +68,20 @@ void SqliteWriteThread::run(SqliteBatch& batch) {
 }
 
 void SqliteWriteThread::runRow(QueuedRow& row, const SqliteValues& values, size_t from) {
-    try {
-        row.result.changed = statements_.insert->run(values, from, valuesPerRow_);
-    } catch (const DatabaseError& e) {
-        if (e.endsRun())
-            fail(e);
-        // SQLite ends a transaction by itself on a few errors, rows counted before with it.
-        if (sqlite3_get_autocommit(connection_) != 0)
-            fail(transactionFault(DatabaseError(e.message())));
-        row.result.refused = true;
-        row.result.reason = e.message();
+    std::variant<int, DatabaseError> outcome =
+        statements_.insert->attempt(values, from, valuesPerRow_);
+    if (const int* changed = std::get_if<int>(&outcome)) {
+        row.result.changed = *changed;
+        return;
     }
+    const DatabaseError& e = std::get<DatabaseError>(outcome);
+    if (e.endsRun())
+        fail(e);
+    // SQLite ends a transaction by itself on a few errors, rows counted before with it.
+    if (sqlite3_get_autocommit(connection_) != 0)
+        fail(transactionFault(DatabaseError(e.message())));
+    row.result.refused = true;
+    row.result.reason = e.message();
 }
 
 void SqliteWriteThread::begin() {
