@@ -43,18 +43,27 @@ void TerminalProgress::draw() {
 void StandardOutputReport::addLine(const QString& line, const QString& reason) {
     lines_.append(line);
     if (!reason.isEmpty())
-        write(stderr, line + QStringLiteral(": ") + reason.simplified() + u'\n');
+        writeError(line + QStringLiteral(": ") + reason.simplified() + u'\n');
 }
 
 void StandardOutputReport::addUnchangedRow(const QString& note) {
-    write(stderr, note.simplified() + u'\n');
+    writeError(note.simplified() + u'\n');
 }
 
 void StandardOutputReport::addNotice(const Notice& notice) {
-    write(stderr, notice.line().simplified() + u'\n');
+    writeError(notice.line().simplified() + u'\n');
+}
+
+void StandardOutputReport::writeError(const QString& text) {
+    write(stderr, text);
+    if (!sinceErrorsSent_.isValid() || sinceErrorsSent_.hasExpired(100)) {
+        std::fflush(stderr);
+        sinceErrorsSent_.restart();
+    }
 }
 
 void StandardOutputReport::showModal() {
+    std::fflush(stderr);
     // in pieces: a million failure lines would be held twice more as one text
     QString text = header_ + u'\n';
     for (const QString& line : lines_) {
@@ -68,6 +77,11 @@ void StandardOutputReport::showModal() {
     writeReportLine(QStringLiteral("Başarıyla Aktarılan Kayıt Sayısı : %1").arg(count_));
     if (!tally_.isEmpty())
         write(stderr, tally_ + u'\n');
+}
+
+void bufferStandardError() {
+    static char buffer[1 << 16];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
 }
 
 void writeReportLine(const QString& line) {

@@ -45,12 +45,20 @@ public:
     const FailedRows& failedRows() const { return failedRows_; }
 
 private:
+    void writeError(const QString& text);
+
     QStringList lines_;
+    QElapsedTimer sinceErrorsSent_;
     QString header_;
     int count_ = 0;
     QString tally_;
     FailedRows failedRows_;
 };
+
+// Standard error written in pieces of 64 KB, called before anything is written on it: a write
+// of its own for each of a million failure lines costs more than their rows. The report sends
+// a piece on within 100 ms, and before standard output's report.
+void bufferStandardError();
 
 // A line of the report on standard output; where that is gone (a reader that stopped early),
 // on standard error, so that the report's end is not lost.
