@@ -38,9 +38,11 @@ for format in csv xlsb; do
   fi
 done
 
+# A run before must not be written back to disk while the next one is timed.
 fresh_database() {
   rm -f "$work/$1.sqlite" "$work/$1.sqlite-wal" "$work/$1.sqlite-shm"
   sqlite3 "$work/$1.sqlite" < "$top/schema/sqlite.sql"
+  sync
 }
 
 . "$here/measure.sh"
@@ -157,9 +159,11 @@ for format in xlsx ods; do
   kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
   row "garvina import, .$format ($kept rows kept)" "$work/million-$format.time"
   # the round after: the same workbook again, every row refused and named
+  sync
   measure "$work/million-again-$format.time" true $garvina --database BENCH \
     "$work/labour-$million.$format"
   row "the same again, every row refused" "$work/million-again-$format.time"
+  sync
   measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
   row "garvina reading every cell, .$format" "$work/million-read-$format.time"
 done
