@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 namespace garvina::detail {
 
 SqliteWriteThread::SqliteWriteThread(sqlite3* connection, WriteStatements statements,
@@ -62,9 +64,20 @@ void SqliteWriteThread::run(SqliteBatch& batch) {
             batch.committed = true;
         }
     } catch (const Failed& failed) {
-        failed_ = true;
-        batch.fault = WriteFault{failed.cause, failed.firstNotKept, index};
+        stopWriting(batch, failed, index);
+    } catch (const std::bad_alloc&) {
+        // nothing may escape the thread: the run ends as on a database that can take no more
+        stopWriting(batch,
+                    failure(DatabaseError(
+                        faultText(FaultKind::StorageFault, QStringLiteral("bellek yetmiyor")),
+                        FaultKind::StorageFault)),
+                    index);
     }
+}
+
+void SqliteWriteThread::stopWriting(SqliteBatch& batch, const Failed& failed, size_t rowsRun) {
+    failed_ = true;
+    batch.fault = WriteFault{failed.cause, failed.firstNotKept, rowsRun};
 }
 
 void SqliteWriteThread::runRow(QueuedRow& row, const SqliteValues& values, size_t from) {
@@ -116,10 +129,12 @@ void SqliteWriteThread::rollback() noexcept {
     }
 }
 
-void SqliteWriteThread::fail(const DatabaseError& cause) {
+SqliteWriteThread::Failed SqliteWriteThread::failure(const DatabaseError& cause) {
     const int firstNotKept = transactionFirstRow_ > 0 ? transactionFirstRow_ : row_;
     rollback();
-    throw Failed{cause, firstNotKept};
+    return Failed{cause, firstNotKept};
 }
+
+void SqliteWriteThread::fail(const DatabaseError& cause) { throw failure(cause); }
 
 } // namespace garvina::detail

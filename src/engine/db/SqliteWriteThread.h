@@ -57,7 +57,10 @@ private:
     void begin();
     void commit();
     void rollback() noexcept;
+    // Rolls back what is open: the rows from firstNotKept on are not in the database.
+    Failed failure(const DatabaseError& cause);
     [[noreturn]] void fail(const DatabaseError& cause);
+    void stopWriting(SqliteBatch& batch, const Failed& failed, size_t rowsRun);
 
     sqlite3* const connection_;
     const WriteStatements statements_;
