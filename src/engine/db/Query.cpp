@@ -106,17 +106,6 @@ QVariant Query::boundValue(int position) const {
     return value.isValid() ? bindable(value) : QVariant();
 }
 
-void Query::takeValues(std::vector<QVariant>& out) {
-    const bool eachOnce = positions_.size() == qsizetype(named_.size());
-    for (const QVariant* value : slotAt_) {
-        if (eachOnce)
-            out.push_back(std::move(const_cast<QVariant&>(*value))); // a value of ours
-        else
-            out.push_back(*value);
-    }
-    clearParams();
-}
-
 std::vector<int> Query::positionsOf(const QString& name) const {
     std::vector<int> found;
     for (qsizetype i = 0; i < positions_.size(); ++i)
@@ -179,7 +168,7 @@ int Query::execSql() {
         }
         if (direct_) {
             close();
-            return direct_->run(slotAt_);
+            return direct_->run(boundValues());
         }
     }
     execute();

@@ -46,9 +46,8 @@ public:
     const QString& positionalText() const { return positionalText_; }
     int positionCount() const { return int(slotAt_.size()); }
     QVariant boundValue(int position) const;
-    // Hands what each "?" is bound to over, in their order, and leaves every parameter NULL;
-    // a value is moved, not copied, where its parameter has one placeholder only.
-    void takeValues(std::vector<QVariant>& out);
+    // The values themselves, unconverted, as SQLite is given them; valid until the next set.
+    const std::vector<const QVariant*>& boundValues() const { return slotAt_; }
     // The positions of a parameter's placeholders, by name regardless of case.
     std::vector<int> positionsOf(const QString& name) const;
 

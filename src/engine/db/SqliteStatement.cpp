@@ -23,8 +23,7 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 
 int SqliteStatement::run(const std::vector<const QVariant*>& values) {
     own_.clear();
-    for (const QVariant* value : values)
-        own_.add(*value);
+    own_.add(values);
     return run(own_, 0, own_.size());
 }
 

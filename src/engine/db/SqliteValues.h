@@ -31,6 +31,10 @@ public:
     // A null QVariant, or a null text, is NULL; a date and time its wall-clock text, as every
     // engine is given it; a date its ISO text, as the toolkit's driver writes it.
     void add(const QVariant& value);
+    void add(const std::vector<const QVariant*>& values) {
+        for (const QVariant* value : values)
+            add(*value);
+    }
     // Values from..from+count to the statement's parameters 1..count, the texts bound where
     // they are: the values must stay unchanged until the statement has run. Returns SQLite's
     // code.

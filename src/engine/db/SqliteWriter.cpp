@@ -40,10 +40,7 @@ public:
         // the plan's one statement, as sqliteWriter() allows no other
         row_.unit = true;
         row_.result.role = role;
-        taken_.clear();
-        statement_.takeValues(taken_);
-        for (const QVariant& value : taken_)
-            batch_.values.add(value);
+        batch_.values.add(statement_.boundValues());
     }
 
     void endRow() override {
@@ -171,7 +168,6 @@ private:
     int kept_ = 0;
     int pending_ = 0;
     std::vector<UnitResult> units_; // of the row being settled
-    std::vector<QVariant> taken_;   // the statement's values, on their way into the batch
 };
 
 } // namespace
