@@ -1,5 +1,10 @@
 #include "db/BulkInsert.h"
 
+#include "Error.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/RowWriter.h"
+
 #include <QRegularExpression>
 
 namespace garvina::detail {
@@ -36,7 +41,16 @@ std::optional<BulkInsert> bulkInsertOf(const QString& positionalText) {
     return insert;
 }
 
-QString bulkSafetyQuery() {
+namespace {
+
+// One row, one boolean field "bulk", the table's name the parameter ":Tablo"; no row: the table
+// is not known.
+QString safetyQuery(Engine engine) {
+    if (engine == Engine::Sqlite)
+        return QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table'\n"
+                              "  AND name = :Tablo COLLATE NOCASE)\n"
+                              " AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(:Tablo)\n"
+                              "  WHERE \"table\" = :Tablo COLLATE NOCASE) AS bulk");
     // tgtype: 1 for each row, 2 before, 4 on INSERT
     return QStringLiteral(
         "SELECT NOT c.relhasrules AND NOT c.relrowsecurity AND c.relkind IN ('r', 'p')\n"
@@ -46,6 +60,26 @@ QString bulkSafetyQuery() {
         " AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid\n"
         "  AND k.contype = 'f' AND k.confrelid = c.oid)\n"
         " AS bulk FROM pg_class c WHERE c.oid = to_regclass(:Tablo)");
+}
+
+} // namespace
+
+std::optional<BulkInsert> bulkFor(Database& database, const RowPlan& plan) {
+    if (plan.shape != RowShape::OneStatement || plan.counter || !plan.statement)
+        return std::nullopt;
+    std::optional<BulkInsert> bulk = bulkInsertOf(plan.statement->positionalText());
+    if (!bulk)
+        return std::nullopt;
+    try {
+        Query safety(database, safetyQuery(database.engine()));
+        safety.setText(QStringLiteral("Tablo"), bulk->table);
+        safety.open();
+        const bool safe = !safety.eof() && safety.field(QStringLiteral("bulk")).toBool();
+        safety.close();
+        return safe ? bulk : std::nullopt;
+    } catch (const DatabaseError&) {
+        return std::nullopt; // a database that cannot say takes the rows one by one
+    }
 }
 
 } // namespace garvina::detail

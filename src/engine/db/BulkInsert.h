@@ -8,6 +8,11 @@
 
 #include <optional>
 
+namespace garvina {
+class Database;
+struct RowPlan;
+} // namespace garvina
+
 namespace garvina::detail {
 
 // "INSERT INTO T(A,B) VALUES(?,?)": a plain table, its columns, and a bare "?" for each
@@ -26,12 +31,13 @@ struct BulkInsert {
 // Where the positional text is such a statement, what it inserts.
 std::optional<BulkInsert> bulkInsertOf(const QString& positionalText);
 
-// The rows of one statement of many rows, or of a COPY, behave as the same rows inserted one
-// statement after the other only where the table's triggers on INSERT all run before each
-// row, and it has no rules, no row security and no foreign key to itself: statement
-// triggers, transition tables and triggers after each row would see the rows together, and a
-// COPY knows no rules. A query of one row and one boolean field "bulk", the table's name its
-// parameter ":Tablo"; no row: the table is not known.
-QString bulkSafetyQuery();
+// Where the rows of the plan are of one plain INSERT into a table that sees them alike one
+// statement at a time and many in one statement (or a COPY): asked of the database before the
+// rows start. On PostgreSQL, the table's triggers on INSERT must all run before each row, and it
+// may have no rules, no row security and no foreign key to itself: statement triggers,
+// transition tables and triggers after each row would see the rows together, and a COPY knows
+// no rules. On SQLite, where every trigger runs for each row as it goes in, a foreign key to
+// itself is checked at the end of the statement, so it may have none.
+std::optional<BulkInsert> bulkFor(Database& database, const RowPlan& plan);
 
 } // namespace garvina::detail

@@ -282,26 +282,6 @@ private:
     int kept_ = 0;
 };
 
-// Where the rows are of one plain INSERT into a table whose triggers and rules see each row
-// as one statement of many rows would: asked before the pipeline starts.
-std::optional<BulkInsert> bulkFor(Database& database, const RowPlan& plan) {
-    if (plan.shape != RowShape::OneStatement || plan.counter || !plan.statement)
-        return std::nullopt;
-    std::optional<BulkInsert> bulk = bulkInsertOf(plan.statement->positionalText());
-    if (!bulk)
-        return std::nullopt;
-    try {
-        Query safety(database, bulkSafetyQuery());
-        safety.setText(QStringLiteral("Tablo"), bulk->table);
-        safety.open();
-        const bool safe = !safety.eof() && safety.field(QStringLiteral("bulk")).toBool();
-        safety.close();
-        return safe ? bulk : std::nullopt;
-    } catch (const DatabaseError&) {
-        return std::nullopt; // a server that cannot say takes the rows one by one
-    }
-}
-
 } // namespace
 
 std::unique_ptr<RowWriter> pipelineWriter(Database& database, CommitPolicy policy,

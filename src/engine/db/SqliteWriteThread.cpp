@@ -43,6 +43,8 @@ void SqliteWriteThread::work() {
 
 void SqliteWriteThread::run(SqliteBatch& batch) {
     size_t index = 0;
+    oneByOne_ = refusedInBatch_ || !statements_.bulk;
+    refusedInBatch_ = false;
     try {
         size_t values = 0;
         for (; index < batch.rows.size(); ++index) {
@@ -50,10 +52,19 @@ void SqliteWriteThread::run(SqliteBatch& batch) {
             row_ = row.number;
             if (transactionFirstRow_ == 0)
                 begin();
-            if (row.unit) {
-                runRow(row, batch.values, values);
-                values += valuesPerRow_;
+            if (!row.unit)
+                continue;
+            if (const std::optional<size_t> end = bulkEnd(batch, index);
+                end && runBulk(batch.values, values)) {
+                for (size_t bulkRow = index; bulkRow < *end; ++bulkRow)
+                    if (batch.rows[bulkRow].unit)
+                        batch.rows[bulkRow].result.changed = 1;
+                index = *end - 1; // the loop goes on after the bulk's last row
+                values += statements_.bulkRows * valuesPerRow_;
+                continue;
             }
+            runRow(row, batch.values, values);
+            values += valuesPerRow_;
         }
         if (batch.last && policy_ == CommitPolicy::Never) {
             rollback();
@@ -88,13 +99,54 @@ void SqliteWriteThread::runRow(QueuedRow& row, const SqliteValues& values, size_
         return;
     }
     const DatabaseError& e = std::get<DatabaseError>(outcome);
+    failWhereFault(e);
+    row.result.refused = true;
+    row.result.reason = e.message();
+    refusedInBatch_ = true;
+}
+
+std::optional<size_t> SqliteWriteThread::bulkEnd(const SqliteBatch& batch, size_t index) const {
+    if (oneByOne_)
+        return std::nullopt;
+    size_t units = 0;
+    for (; index < batch.rows.size(); ++index)
+        if (batch.rows[index].unit && ++units == statements_.bulkRows)
+            return index + 1;
+    return std::nullopt;
+}
+
+bool SqliteWriteThread::runBulk(const SqliteValues& values, size_t from) {
+    runOwn(statements_.savepoint);
+    std::variant<int, DatabaseError> outcome =
+        statements_.bulk->attempt(values, from, statements_.bulkRows * valuesPerRow_);
+    if (const auto* e = std::get_if<DatabaseError>(&outcome)) {
+        failWhereFault(*e);
+    } else if (size_t(std::get<int>(outcome)) == statements_.bulkRows) {
+        runOwn(statements_.release);
+        return true;
+    }
+    // refused, or rows left out (a trigger's RAISE(IGNORE)): each row shows which
+    runOwn(statements_.rollbackToSavepoint);
+    runOwn(statements_.release);
+    refusedInBatch_ = true;
+    oneByOne_ = true;
+    return false;
+}
+
+void SqliteWriteThread::failWhereFault(const DatabaseError& e) {
     if (e.endsRun())
         fail(e);
     // SQLite ends a transaction by itself on a few errors, rows counted before with it.
     if (sqlite3_get_autocommit(connection_) != 0)
         fail(transactionFault(DatabaseError(e.message())));
-    row.result.refused = true;
-    row.result.reason = e.message();
+}
+
+void SqliteWriteThread::runOwn(SqliteStatement* statement) {
+    try {
+        statement->run({});
+    } catch (const DatabaseError& e) {
+        fail(transactionFault(e));
+    }
 }
 
 void SqliteWriteThread::begin() {

@@ -3,12 +3,15 @@
 // batches, and settle as their batch comes back.
 #include "db/RowWriter.h"
 
+#include "db/BulkInsert.h"
 #include "db/Database.h"
 #include "db/EngineParts.h"
 #include "db/Query.h"
 #include "db/SqliteWriteThread.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace garvina::detail {
 
@@ -19,6 +22,8 @@ constexpr size_t batchRows = 256;
 constexpr qint64 batchWaitMs = 50;
 // The batches on their way at most, so that memory does not grow where the database is slower.
 constexpr int mostBatchesInFlight = 16;
+// The rows of one bulk statement: more gain nothing.
+constexpr int mostBulkRows = 32;
 
 class SqliteWriter final : public RowWriter {
 public:
@@ -170,6 +175,31 @@ private:
     std::vector<UnitResult> units_; // of the row being settled
 };
 
+// The statement for many rows at once and its savepoint, where the rows may go so; else none.
+void prepareBulk(Database& database, sqlite3* connection, const RowPlan& plan,
+                 WriteStatements& statements) {
+    const std::optional<BulkInsert> bulk = bulkFor(database, plan);
+    if (!bulk || bulk->values == 0)
+        return;
+    const int rows = std::min(
+        mostBulkRows, sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, -1) / bulk->values);
+    if (rows < 2)
+        return;
+    try {
+        WriteStatements withBulk = statements;
+        withBulk.bulk = database.sqliteStatement(QString::fromUtf8(bulk->forRows(rows)));
+        withBulk.bulkRows = size_t(rows);
+        withBulk.savepoint = database.sqliteStatement(QStringLiteral("SAVEPOINT toplu"));
+        withBulk.release = database.sqliteStatement(QStringLiteral("RELEASE toplu"));
+        withBulk.rollbackToSavepoint =
+            database.sqliteStatement(QStringLiteral("ROLLBACK TO toplu"));
+        if (withBulk.bulk && withBulk.savepoint && withBulk.release && withBulk.rollbackToSavepoint)
+            statements = withBulk;
+    } catch (const DatabaseError&) {
+        // one by one, as SQLite would not prepare it
+    }
+}
+
 } // namespace
 
 std::unique_ptr<RowWriter> sqliteWriter(Database& database, CommitPolicy policy,
@@ -190,6 +220,7 @@ std::unique_ptr<RowWriter> sqliteWriter(Database& database, CommitPolicy policy,
     if (!statements.insert || !statements.begin || !statements.commit || !statements.rollback ||
         !connection)
         return nullptr;
+    prepareBulk(database, connection, plan, statements);
     return std::make_unique<SqliteWriter>(connection, statements, policy, *plan.statement,
                                           settlement);
 }

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+
 using namespace garvina;
 using namespace garvina::test;
 
@@ -38,8 +40,9 @@ struct Writing {
     int rows = 0;
     QList<int> taken = {};    // data rows whose code is in the database already
     QList<int> unitless = {}; // rows the run refuses itself: nothing goes to the database
-    QString setUp = {};       // run on the database first
+    QStringList setUp = {};   // run on the database first
     CommitPolicy policy = CommitPolicy::Batches;
+    std::function<QString(int)> name = {}; // a data row's second value, else "firma N"
 };
 
 QString codeOf(int dataRow) { return QStringLiteral("C%1").arg(dataRow); }
@@ -66,9 +69,9 @@ public:
             selectRows(*db_, QStringLiteral("INSERT INTO CARI(CARI_KOD, FIRMA_ADI) "
                                             "VALUES('%1', 'önceki')")
                                  .arg(codeOf(row)));
-        if (QSqlQuery setUp(db_->connection());
-            !writing.setUp.isEmpty() && !setUp.exec(writing.setUp))
-            qFatal("%s", qPrintable(setUp.lastError().text()));
+        for (const QString& statement : writing.setUp)
+            if (QSqlQuery setUp(db_->connection()); !setUp.exec(statement))
+                qFatal("%s", qPrintable(setUp.lastError().text()));
     }
 
     std::unique_ptr<RowWriter> writer(bool threaded, Settled& settled) {
@@ -90,7 +93,9 @@ public:
         if (writing_.unitless.contains(dataRow))
             return;
         statement_.setText(QStringLiteral("Kod"), codeOf(dataRow));
-        statement_.setText(QStringLiteral("Ad"), QStringLiteral("firma %1").arg(dataRow));
+        statement_.setText(QStringLiteral("Ad"), writing_.name
+                                                     ? writing_.name(dataRow)
+                                                     : QStringLiteral("firma %1").arg(dataRow));
         writer.addUnit({&statement_}, UnitSize::OneStatement, UnitRole::StatementStep);
     }
 
@@ -142,11 +147,29 @@ QList<int> everyNth(int n, int rows) {
     return each;
 }
 
+// A trigger that raises at that data row.
+QString raiseAt(int dataRow, const char* raise) {
+    return QStringLiteral("CREATE TRIGGER yukselt BEFORE INSERT ON CARI WHEN NEW.CARI_KOD = '%1' "
+                          "BEGIN SELECT RAISE(%2); END")
+        .arg(codeOf(dataRow), QLatin1String(raise));
+}
+
 // A trigger that makes SQLite end the transaction itself at that data row.
-QString rollbackAt(int dataRow) {
-    return QStringLiteral("CREATE TRIGGER geri BEFORE INSERT ON CARI WHEN NEW.CARI_KOD = '%1' "
-                          "BEGIN SELECT RAISE(ROLLBACK, 'geri alındı'); END")
-        .arg(codeOf(dataRow));
+QString rollbackAt(int dataRow) { return raiseAt(dataRow, "ROLLBACK, 'geri alındı'"); }
+
+// The same rows settle alike. A fault inside rows that went to the database in one statement
+// leaves them undecided, where one by one they were decided before it: none of them may be a
+// refusal, and none is kept.
+void compareSettled(const Outcome& threaded, const Outcome& oneByOne) {
+    QCOMPARE(threaded.settled, oneByOne.settled.mid(0, threaded.settled.size()));
+    if (oneByOne.faultKind == FaultKind::RowRefused) {
+        QCOMPARE(threaded.settled.size(), oneByOne.settled.size());
+        return;
+    }
+    for (const QString& row : oneByOne.settled.mid(threaded.settled.size())) {
+        QVERIFY2(row.section(u' ', 0, 0).toInt() >= oneByOne.firstNotKept, qPrintable(row));
+        QVERIFY2(!row.contains(QStringLiteral(" refused: ")), qPrintable(row));
+    }
 }
 
 } // namespace
@@ -171,11 +194,31 @@ private slots:
         QTest::newRow("no rows") << Writing{.rows = 0};
         QTest::newRow("a refusal by a trigger")
             << Writing{.rows = 600,
-                       .setUp = "CREATE TRIGGER yok BEFORE INSERT ON CARI WHEN NEW.CARI_KOD "
-                                "LIKE '%7' BEGIN SELECT RAISE(ABORT, 'yedi olmaz'); END"};
+                       .setUp = {"CREATE TRIGGER yok BEFORE INSERT ON CARI WHEN NEW.CARI_KOD "
+                                 "LIKE '%7' BEGIN SELECT RAISE(ABORT, 'yedi olmaz'); END"}};
+        // rows go to the database 32 in one statement, from the first of a batch on
+        QTest::newRow("inside and at the edges of a bulk")
+            << Writing{.rows = 600, .taken = {33, 64, 100, 300}};
+        QTest::newRow("a bulk again after a batch without refusals")
+            << Writing{.rows = 1000, .taken = {5, 700}};
+        // RAISE(FAIL) keeps what its statement did before: a bulk must leave nothing of it
+        QTest::newRow("a trigger's FAIL inside a bulk")
+            << Writing{.rows = 600, .setUp = {raiseAt(40, "FAIL, 'kırk olmaz'")}};
+        QTest::newRow("a trigger leaves a row out")
+            << Writing{.rows = 600, .setUp = {raiseAt(40, "IGNORE")}};
+        // each row's parent is the next row: one statement of them all would find them all
+        QTest::newRow("a foreign key to the same table")
+            << Writing{.statement = "INSERT INTO AGAC(KOD, UST) VALUES(:Kod, :Ad)",
+                       .rows = 300,
+                       .setUp = {"CREATE TABLE AGAC(KOD VARCHAR(10) PRIMARY KEY, "
+                                 "UST VARCHAR(10) REFERENCES AGAC(KOD))",
+                                 "PRAGMA foreign_keys = ON"},
+                       .name = [](int dataRow) {
+                           return codeOf(dataRow > 256 && dataRow < 288 ? dataRow + 1 : 1);
+                       }};
         QTest::newRow("SQLite ends the transaction")
-            << Writing{.rows = 600, .setUp = rollbackAt(300)};
-        QTest::newRow("ends it at the first row") << Writing{.rows = 600, .setUp = rollbackAt(1)};
+            << Writing{.rows = 600, .setUp = {rollbackAt(300)}};
+        QTest::newRow("ends it at the first row") << Writing{.rows = 600, .setUp = {rollbackAt(1)}};
         QTest::newRow("rehearsal")
             << Writing{.rows = 600, .taken = {256}, .policy = CommitPolicy::Never};
         QTest::newRow("an update, rows found and not")
@@ -185,14 +228,15 @@ private slots:
         QFETCH(Writing, writing);
         const Outcome threaded = Target(writing).write(true);
         const Outcome oneByOne = Target(writing).write(false);
-        QCOMPARE(threaded.settled, oneByOne.settled);
+        compareSettled(threaded, oneByOne);
         QCOMPARE(threaded.kept, oneByOne.kept);
         QCOMPARE(threaded.written, oneByOne.written);
         QCOMPARE(threaded.faultKind, oneByOne.faultKind);
         QCOMPARE(threaded.firstNotKept, oneByOne.firstNotKept);
         QCOMPARE(threaded.inDatabase, oneByOne.inDatabase);
-        // the count is what the database holds
-        if (writing.statement == insertText)
+        // the count is what the database holds, but for a row a trigger left out, which both
+        // writers count
+        if (writing.statement == insertText && !threaded.settled.join(u'\n').contains(" changed 0"))
             QCOMPARE(threaded.kept + writing.taken.size(), threaded.inDatabase.size());
     }
 
