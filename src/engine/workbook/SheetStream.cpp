@@ -234,9 +234,16 @@ const sheet::SheetRow* SheetStream::row(int number) {
     }
 }
 
-// The reader may go on once the rows held leave room.
+// The reader may go on once the rows held leave room. The room is given back a piece at a time:
+// a count both threads change row by row costs more than the rows.
 void SheetStream::release(const sheet::SheetRow& row) {
-    const auto bytes = qint64(row.bytes());
+    unreleased_ += qint64(row.bytes());
+    if (unreleased_ >= std::min(BatchBytes, readAhead_ / 8 + 1) || taken_.size() <= 1)
+        releaseTaken();
+}
+
+void SheetStream::releaseTaken() {
+    const qint64 bytes = std::exchange(unreleased_, 0);
     const qint64 before = heldBytes_.fetch_sub(bytes);
     if (before > readAhead_ && before - bytes <= readAhead_) {
         const std::lock_guard lock(mutex_);

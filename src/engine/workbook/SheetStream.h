@@ -81,6 +81,7 @@ private:
     // Under the lock: throws what ended reading; false where a stop ended it.
     bool rethrowFailure();
     void release(const sheet::SheetRow& row);
+    void releaseTaken();
     void giveBack(sheet::SheetRow&& row);
 
     std::unique_ptr<WorkbookFile> file_;
@@ -96,14 +97,15 @@ private:
     // rows the run is done with, filled anew: their room is taken again, not allocated
     std::vector<sheet::SheetRow> spares_;
 
-    std::atomic_bool cancelled_{false};
+    // read by the run row by row, written once: apart from what the reader writes row by row
+    alignas(64) std::atomic_bool cancelled_{false};
     std::atomic_bool failed_{false};
     bool stoppedReading_ = false;      // under the lock, as failure_
     std::atomic_bool dropping_{false}; // the run wants no more rows
-    std::atomic_int lastRead_{0};
+    alignas(64) std::atomic_int lastRead_{0};
     std::atomic_int expected_{0};
     // of the rows handed over and not yet taken by the run
-    std::atomic<qint64> heldBytes_{0};
+    alignas(64) std::atomic<qint64> heldBytes_{0};
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -116,7 +118,8 @@ private:
     std::vector<sheet::SheetRow> returned_; // rows the run is done with
 
     // on the run's thread only
-    bool complete_ = false;
+    alignas(64) bool complete_ = false;
+    qint64 unreleased_ = 0; // of rows taken, not yet off heldBytes_
     std::deque<sheet::SheetRow> taken_;
     std::vector<sheet::SheetRow> used_;
     sheet::SheetRow current_;
