@@ -21,7 +21,7 @@ namespace {
 constexpr size_t batchRows = 256;
 constexpr qint64 batchWaitMs = 50;
 // The batches on their way at most, so that memory does not grow where the database is slower.
-constexpr int mostBatchesInFlight = 16;
+constexpr int mostBatchesInFlight = 8;
 // The rows of one bulk statement: more gain nothing.
 constexpr int mostBulkRows = 32;
 

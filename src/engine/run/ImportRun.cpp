@@ -107,11 +107,8 @@ public:
         writer_ = RowWriter::create(
             target, services.rehearsal ? CommitPolicy::Never : RowWriter::policyFor(target), plan,
             *this, services.stopRequested);
-        int columns = 0;
         for (const Column& column : kind.columns)
-            columns = std::max(columns, column.column);
-        data_ = std::make_unique<DataRow>(statements_, *writer_, services.regional, columns,
-                                          kind.keyColumn);
+            columns_ = std::max(columns_, column.column);
     }
 
     // Every data row, as the counting pass finds them, up to the end row or up to a stop or an
@@ -185,19 +182,20 @@ public:
     // statement step, or a refusal by the run, makes it a failure line, its workbook row before
     // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
-        const KeptRow* kept = writer_->settlesLater() ? &keptRow(number) : nullptr;
+        const DataRow* row = writer_->settlesLater() ? keptRow(number) : current_;
+        static const std::vector<Notice> noNotices;
         QStringList notes; // for the failures workbook
-        for (const Notice& notice : kept ? kept->notices : current_->notices()) {
+        for (const Notice& notice : row ? row->notices() : noNotices) {
             addNotice(notice);
             notes << notice.text;
         }
-        const QString& refusal = kept ? kept->refusal : current_->refusal();
+        const QString refusal = row ? row->refusal() : QString();
         const auto step = std::find_if(units.begin(), units.end(), [](const UnitResult& unit) {
             return unit.role == UnitRole::StatementStep;
         });
         if (!refusal.isEmpty() || (step != units.end() && step->refused)) {
             ++outcome_.failed;
-            const QString key = kept ? kept->key : kind_.failureKey(*current_);
+            const QString key = row ? kind_.failureKey(*row) : QString();
             const QString& reason = refusal.isEmpty() ? step->reason : refusal;
             services_.result.addLine(failureLine(outcome_.failed, key), rowLine(number, reason));
             // the same words for many rows (a key already there) are kept once
@@ -206,7 +204,7 @@ public:
             failedRows_.push_back({number, lastReason_, notes});
         } else if (step != units.end() && step->changed == 0 && kind_.unchangedNote) {
             ++outcome_.unmatched;
-            const QString note = kept ? kept->note : kind_.unchangedNote(*current_);
+            const QString note = row ? kind_.unchangedNote(*row) : QString();
             services_.result.addUnchangedRow(rowLine(number, note));
         }
     }
@@ -214,16 +212,6 @@ public:
     void addNotice(const Notice& notice) { services_.result.addNotice(notice); }
 
 private:
-    // What the run keeps of a row until the database holds it for good, where rows settle
-    // after later rows were added.
-    struct KeptRow {
-        int number = 0;
-        QString key;  // its failure line's key values
-        QString note; // what an unchanged row's note says
-        std::vector<Notice> notices;
-        QString refusal;
-    };
-
     bool stopRequested() const {
         return services_.stopRequested && services_.stopRequested->load();
     }
@@ -234,7 +222,7 @@ private:
 
     void row(int number, const sheet::SheetRow& cells) {
         statements_.clearParams();
-        DataRow& data = *data_;
+        DataRow& data = rowInHand();
         data.start(number, cells);
         current_ = &data;
         try {
@@ -251,7 +239,7 @@ private:
             if (!refused)
                 runSteps(kind_.afterProgress, data);
             if (writer_->settlesLater())
-                keep(data);
+                keep();
             writer_->endRow();
         } catch (const RunFault&) {
             // the row in flight, for the account of what may have been written
@@ -274,7 +262,8 @@ private:
 
     // The sheet still being read, the bar's maximum grows with what the reader finds.
     void showProgress(int position) {
-        if (!sheet_.complete()) {
+        // what the reader found is asked for now and then: the reader changes it row by row
+        if (!sheet_.complete() && (position >= maximum_ || position % 256 == 0)) {
             const int expected = sheet_.rowsExpected();
             if (expected > maximum_ &&
                 (position >= maximum_ || expected - maximum_ > maximum_ / 64)) {
@@ -285,28 +274,43 @@ private:
         services_.progress.setPosition(position);
     }
 
-    void keep(const DataRow& data) {
-        kept_.push_back({data.number(), kind_.failureKey(data),
-                         kind_.unchangedNote ? kind_.unchangedNote(data) : QString(),
-                         data.notices(), data.refusal()});
+    // Where rows settle after later rows were added, each row has its own until the database
+    // holds it for good; else one serves every row.
+    DataRow& rowInHand() {
+        if (!data_ && !spareRows_.empty()) {
+            data_ = std::move(spareRows_.back());
+            spareRows_.pop_back();
+        }
+        if (!data_)
+            data_ = std::make_unique<DataRow>(statements_, *writer_, services_.regional, columns_,
+                                              kind_.keyColumn);
+        return *data_;
+    }
+
+    // The row in hand is kept as it was read: its failure line, notices and note are made only
+    // where it comes to that, when the row settles.
+    void keep() {
+        kept_.push_back(std::move(data_));
         // what the database holds for good is never in doubt again
-        while (!kept_.empty() && kept_.front().number < writer_->firstOpenRow())
+        while (!kept_.empty() && kept_.front()->number() < writer_->firstOpenRow()) {
+            spareRows_.push_back(std::move(kept_.front()));
             kept_.pop_front();
+        }
     }
 
     // Every row is kept in turn, so the rows kept are consecutive.
-    const KeptRow& keptRow(int number) const {
-        static const KeptRow none;
-        if (kept_.empty() || number < kept_.front().number)
-            return none;
-        const auto index = size_t(number - kept_.front().number);
-        return index < kept_.size() ? kept_[index] : none;
+    const DataRow* keptRow(int number) const {
+        if (kept_.empty() || number < kept_.front()->number())
+            return nullptr;
+        const auto index = size_t(number - kept_.front()->number());
+        return index < kept_.size() ? kept_[index].get() : nullptr;
     }
 
     QString keyOf(int number) const {
         if (keyInFlight_.first == number)
             return keyInFlight_.second;
-        return keptRow(number).key;
+        const DataRow* kept = keptRow(number);
+        return kept ? kind_.failureKey(*kept) : QString();
     }
 
     void interruptByFault(const RunFault& fault) {
@@ -377,9 +381,11 @@ private:
     Statements statements_;
     std::vector<Query*> statementStep_; // in their order; the first takes the columns
     std::unique_ptr<RowWriter> writer_;
-    std::unique_ptr<DataRow> data_;
+    int columns_ = 0;                  // the last column read
+    std::unique_ptr<DataRow> data_;    // the row in hand, where it is not kept yet
     const DataRow* current_ = nullptr; // the row in hand
-    std::deque<KeptRow> kept_;
+    std::deque<std::unique_ptr<DataRow>> kept_;
+    std::vector<std::unique_ptr<DataRow>> spareRows_; // kept once, to be used again
     std::pair<int, QString> keyInFlight_;
     std::vector<FailedRow> failedRows_; // in workbook order
     QString lastReason_;                // of the last failed row
