@@ -9,6 +9,7 @@
 
 #include <QVariant>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -48,6 +49,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             batches_.push_back(std::move(batch));
+            count_.store(batches_.size(), std::memory_order_release);
         }
         arrived_.notify_one();
     }
@@ -56,7 +58,10 @@ public:
         arrived_.wait(lock, [&] { return !batches_.empty(); });
         return takeFront();
     }
+    // Asked row by row: where none is there, without the lock.
     std::optional<SqliteBatch> tryPop() {
+        if (count_.load(std::memory_order_acquire) == 0)
+            return std::nullopt;
         const std::lock_guard lock(mutex_);
         if (batches_.empty())
             return std::nullopt;
@@ -67,12 +72,14 @@ private:
     SqliteBatch takeFront() {
         SqliteBatch batch = std::move(batches_.front());
         batches_.pop_front();
+        count_.store(batches_.size(), std::memory_order_release);
         return batch;
     }
 
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<SqliteBatch> batches_;
+    std::atomic<size_t> count_{0}; // batches_.size()
 };
 
 } // namespace garvina::detail

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace garvina::detail {
 
 namespace {
@@ -24,6 +26,14 @@ constexpr qint64 batchWaitMs = 50;
 constexpr int mostBatchesInFlight = 8;
 // The rows of one bulk statement: more gain nothing.
 constexpr int mostBulkRows = 32;
+
+// Milliseconds of the coarse monotonic clock: read row by row, the fine one costs more than
+// the few milliseconds it would add to a batch's wait.
+qint64 coarseMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 class SqliteWriter final : public RowWriter {
 public:
@@ -51,10 +61,10 @@ public:
     void endRow() override {
         inHand_ = false;
         if (batch_.rows.empty())
-            batchAge_.start();
+            batchStartMs_ = coarseMs();
         batch_.rows.push_back(row_);
         valuesOfEndedRows_ = batch_.values.size();
-        if (batch_.rows.size() >= batchRows || batchAge_.hasExpired(batchWaitMs))
+        if (batch_.rows.size() >= batchRows || coarseMs() - batchStartMs_ >= batchWaitMs)
             send();
         settleArrived();
     }
@@ -160,7 +170,7 @@ private:
     SqliteWriteThread thread_;
     SqliteBatch batch_; // the rows not yet sent
     size_t valuesOfEndedRows_ = 0;
-    QElapsedTimer batchAge_;
+    qint64 batchStartMs_ = 0; // when the batch's first row ended
     QueuedRow row_;
     bool inHand_ = false; // row_ is begun and not ended
     int firstRow_ = 0;
