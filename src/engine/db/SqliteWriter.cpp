@@ -160,8 +160,8 @@ private:
             if (row.result.role == UnitRole::StatementStep && !row.result.refused)
                 ++pending_;
         }
+        lastSettled_ = row.number; // decided for good as it settles
         settlement_.rowSettled(row.number, units_);
-        lastSettled_ = row.number;
     }
 
     Query& statement_;

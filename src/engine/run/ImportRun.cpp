@@ -182,7 +182,8 @@ public:
     // statement step, or a refusal by the run, makes it a failure line, its workbook row before
     // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
-        const DataRow* row = writer_->settlesLater() ? keptRow(number) : current_;
+        KeptRow* kept = writer_->settlesLater() ? keptRow(number) : nullptr;
+        const DataRow* row = kept ? kept->data.get() : writer_->settlesLater() ? nullptr : current_;
         static const std::vector<Notice> noNotices;
         QStringList notes; // for the failures workbook
         for (const Notice& notice : row ? row->notices() : noNotices) {
@@ -207,11 +208,22 @@ public:
             const QString note = row ? kind_.unchangedNote(*row) : QString();
             services_.result.addUnchangedRow(rowLine(number, note));
         }
+        if (kept && number >= writer_->firstOpenRow())
+            keepKeyOnly(*kept);
     }
 
     void addNotice(const Notice& notice) { services_.result.addNotice(notice); }
 
 private:
+    // What the run keeps of a row, where rows settle after later rows were added: the row as
+    // it was read until it settles, so that its failure line, notices and note are made only
+    // where it comes to that; after, where the writer may still name it in doubt, its key.
+    struct KeptRow {
+        int number = 0;
+        std::unique_ptr<DataRow> data;
+        QString key;
+    };
+
     bool stopRequested() const {
         return services_.stopRequested && services_.stopRequested->load();
     }
@@ -287,30 +299,39 @@ private:
         return *data_;
     }
 
-    // The row in hand is kept as it was read: its failure line, notices and note are made only
-    // where it comes to that, when the row settles.
     void keep() {
-        kept_.push_back(std::move(data_));
+        const int number = data_->number();
+        kept_.push_back({number, std::move(data_), {}});
         // what the database holds for good is never in doubt again
-        while (!kept_.empty() && kept_.front()->number() < writer_->firstOpenRow()) {
-            spareRows_.push_back(std::move(kept_.front()));
+        while (!kept_.empty() && kept_.front().number < writer_->firstOpenRow()) {
+            if (kept_.front().data)
+                spareRows_.push_back(std::move(kept_.front().data));
             kept_.pop_front();
         }
     }
 
-    // Every row is kept in turn, so the rows kept are consecutive.
-    const DataRow* keptRow(int number) const {
-        if (kept_.empty() || number < kept_.front()->number())
-            return nullptr;
-        const auto index = size_t(number - kept_.front()->number());
-        return index < kept_.size() ? kept_[index].get() : nullptr;
+    void keepKeyOnly(KeptRow& kept) {
+        if (!kept.data)
+            return;
+        kept.key = kind_.failureKey(*kept.data);
+        spareRows_.push_back(std::move(kept.data));
     }
 
-    QString keyOf(int number) const {
+    // Every row is kept in turn, so the rows kept are consecutive.
+    KeptRow* keptRow(int number) {
+        if (kept_.empty() || number < kept_.front().number)
+            return nullptr;
+        const auto index = size_t(number - kept_.front().number);
+        return index < kept_.size() ? &kept_[index] : nullptr;
+    }
+
+    QString keyOf(int number) {
         if (keyInFlight_.first == number)
             return keyInFlight_.second;
-        const DataRow* kept = keptRow(number);
-        return kept ? kind_.failureKey(*kept) : QString();
+        const KeptRow* kept = keptRow(number);
+        if (!kept)
+            return QString();
+        return kept->data ? kind_.failureKey(*kept->data) : kept->key;
     }
 
     void interruptByFault(const RunFault& fault) {
@@ -384,7 +405,7 @@ private:
     int columns_ = 0;                  // the last column read
     std::unique_ptr<DataRow> data_;    // the row in hand, where it is not kept yet
     const DataRow* current_ = nullptr; // the row in hand
-    std::deque<std::unique_ptr<DataRow>> kept_;
+    std::deque<KeptRow> kept_;
     std::vector<std::unique_ptr<DataRow>> spareRows_; // kept once, to be used again
     std::pair<int, QString> keyInFlight_;
     std::vector<FailedRow> failedRows_; // in workbook order

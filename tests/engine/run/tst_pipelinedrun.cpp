@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 using namespace garvina;
 using namespace garvina::test;
@@ -414,6 +416,49 @@ private slots:
                                                               "%2 before it")
                                                    .arg(afterStop)
                                                    .arg(writtenAtStop)));
+    }
+
+    // The link goes silent once the rows are answered and their COMMIT is on its way: the
+    // interruption names the rows in doubt, from the first to the last, by their keys, which
+    // the run keeps for a row settled but not yet committed.
+    void commitInDoubtNamedByKeys() {
+        TcpProxy proxy(QUrl(postgres()->server).port());
+        ImportHarness h(*postgres());
+        EngineSettings settings;
+        settings.statementTimeoutSeconds = 1; // given up after 11 s of silence
+        Database linked(QStringLiteral("DBUZAK"), settings);
+        linked.setLogin({QStringLiteral("postgresql://127.0.0.1:%1").arg(proxy.port()),
+                         h.database().login().database, postgres()->user, postgres()->password});
+        linked.open();
+        const QString book = h.workbook(labourRows(20));
+        proxy.setDelay(std::chrono::milliseconds(1000));
+        // the rows go after the last one is read; their answers come back 2 s later, the
+        // COMMIT's 2 s after that: silence from 3 s
+        std::thread silence;
+        StopAt lastRow(20, [&] {
+            if (silence.joinable())
+                return; // the bar shows the last row again at the end
+            silence = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+                proxy.stall();
+            });
+        });
+        RunServices services{h.regional, lastRow, h.result, h.cursor};
+        std::optional<RunOutcome> ended;
+        try {
+            runImport(kind("iscilik"), book, linked, services);
+        } catch (const RunEndedEarly& e) {
+            ended = e.outcome();
+        }
+        if (silence.joinable())
+            silence.join();
+        QVERIFY(ended && ended->interruption);
+        const Interruption& interruption = *ended->interruption;
+        QCOMPARE(interruption.firstUncertain(), 2);
+        QCOMPARE(interruption.uncertainRow, 21);
+        QCOMPARE(interruption.firstUncertainKey, QStringLiteral("GRV--F1"));
+        QCOMPARE(interruption.uncertainKey, QStringLiteral("GRV--F20"));
+        QCOMPARE(ended->transferred, 0);
     }
 };
 
