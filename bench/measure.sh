@@ -2,22 +2,42 @@
 
 # Writes "SECONDS PEAK_KB" of a command into $1: the best time and the largest peak of
 # $repeat runs, each after `before` (a shell function, or true) has run.
-measure() {
-  out=$1; before=$2; shift 2
+measure() { best_of wall_seconds "$@"; }
+# As measure(), but the seconds are those the command prints itself ("seconds S"), where its
+# setting up must not count.
+measure_reported() { best_of reported_seconds "$@"; }
+
+# best_of TIMING OUT BEFORE COMMAND...: as measure(), where TIMING (a function) runs the
+# command once, writes its peak into its first argument and prints its seconds.
+best_of() {
+  timing=$1; out=$2; before=$3; shift 3
   best=""; peak=0
   i=0
   while [ "$i" -lt "$repeat" ]; do
     $before
-    start=$(date +%s%N)
-    /usr/bin/time -q -f '%M' -o "$out.kb" "$@" > /dev/null 2>&1 || true
-    end=$(date +%s%N)
-    ns=$((end - start))
+    s=$($timing "$out.kb" "$@")
     kb=$(tail -n 1 "$out.kb")
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+    if [ -n "$s" ] && { [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; }; then
+      best=$s
+    fi
     if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
     i=$((i + 1))
   done
-  awk -v ns="$best" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", ns / 1e9, kb }' > "$out"
+  awk -v s="${best:-0}" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", s, kb }' > "$out"
+}
+
+# The whole command, from outside.
+wall_seconds() {
+  peak_file=$1; shift
+  start=$(date +%s%N)
+  /usr/bin/time -q -f '%M' -o "$peak_file" "$@" > /dev/null 2>&1 || true
+  end=$(date +%s%N)
+  awk -v ns="$((end - start))" 'BEGIN { printf "%.9f\n", ns / 1e9 }'
+}
+
+reported_seconds() {
+  peak_file=$1; shift
+  /usr/bin/time -q -f '%M' -o "$peak_file" "$@" 2> /dev/null | sed -n 's/.*seconds \([0-9.]*\).*/\1/p'
 }
 
 # The seconds a measure() wrote.

@@ -7,7 +7,9 @@
 # read those formats; then the same workbook into PostgreSQL, directly and through a delayed
 # link, beside psql (bench/postgres.sh). Before that, the 1,048,576 rows a sheet of .xlsx and
 # .ods holds, imported into SQLite as the reader gives them, and again with every row refused,
-# beside reading every cell only. It ends with the imports beside their floors, and reading beside its peers, as ratios.
+# beside reading every cell only, sqlite3's .import of the same rows, and SQLite's own writing of
+# them from memory (bench_writes). It ends with the imports beside their floors, and reading
+# beside its peers, as ratios.
 # Each figure is the best of BENCH_REPEAT runs (5); peak memory is the largest of them.
 set -eu
 build=${1:-build}
@@ -170,6 +172,13 @@ done
 measure "$work/million-sqlite.time" import_db sqlite3 "$work/IMPORT.sqlite" "PRAGMA journal_mode=WAL" \
   ".import --csv $million_csv FRT"
 row "sqlite3 .import of the same rows from CSV" "$work/million-sqlite.time"
+# SQLite's own cost of the rows, their values in memory: no import can write them faster
+for per in 1 32; do
+  measure_reported "$work/million-writes-$per.time" import_db "$build/bench/bench_writes" \
+    "$work/IMPORT.sqlite" "$million_csv" "$per"
+done
+row "SQLite writing them only, one INSERT a row" "$work/million-writes-1.time"
+row "SQLite writing them only, 32 rows an INSERT" "$work/million-writes-32.time"
 repeat=$saved_repeat
 
 "$here/postgres.sh" "$build" "$book" "$rows"
@@ -181,6 +190,11 @@ ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.tim
 for format in xlsx ods; do
   ratio_row "$million-row .$format into SQLite / reading it only" "$work/million-$format.time" "$work/million-read-$format.time"
   ratio_row "$million-row .$format into SQLite / sqlite3 .import" "$work/million-$format.time" "$work/million-sqlite.time"
+  ratio_row "$million-row .$format into SQLite / SQLite writing only" "$work/million-$format.time" "$work/million-writes-32.time"
+done
+# where SQLite's own writing is already near reading the file, no import of it is near 1.1x
+for format in xlsx ods; do
+  ratio_row "SQLite writing only / reading the .$format only" "$work/million-writes-32.time" "$work/million-read-$format.time"
 done
 echo
 printf '%-52s %7s %7s %6s\n' "reading every cell, best of $repeat (seconds)" "ours" "peer" "faster"
