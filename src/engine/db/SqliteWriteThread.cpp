@@ -12,7 +12,7 @@ namespace garvina::detail {
 SqliteWriteThread::SqliteWriteThread(sqlite3* connection, WriteStatements statements,
                                      CommitPolicy policy, size_t valuesPerRow)
     : connection_(connection), statements_(statements), policy_(policy),
-      valuesPerRow_(valuesPerRow), thread_([this] { work(); }) {}
+      valuesPerRow_(valuesPerRow), checkpointer_(connection), thread_([this] { work(); }) {}
 
 SqliteWriteThread::~SqliteWriteThread() {
     if (!ended_) {

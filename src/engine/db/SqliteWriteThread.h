@@ -4,6 +4,7 @@
 // engine library's interface.
 
 #include "db/SqliteBatch.h"
+#include "db/SqliteCheckpointer.h"
 
 #include <QElapsedTimer>
 
@@ -94,6 +95,7 @@ private:
     bool oneByOne_ = false;       // the batch's rows go one by one
     bool ended_ = false;          // the last batch is sent
     QElapsedTimer sinceCommit_;
+    SqliteCheckpointer checkpointer_;
     BatchQueue toThread_;
     BatchQueue fromThread_;
     std::thread thread_;
