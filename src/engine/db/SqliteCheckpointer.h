@@ -20,7 +20,7 @@ namespace garvina::detail {
 // copies as before. Where there is no file or no second connection, it does nothing.
 class SqliteCheckpointer {
 public:
-    explicit SqliteCheckpointer(sqlite3* writing, int mostLogBytes = 64 << 20);
+    explicit SqliteCheckpointer(sqlite3* writing, int mostLogBytes = 32 << 20);
     ~SqliteCheckpointer();
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
     SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
