@@ -2,31 +2,32 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace garvina::detail {
 
 namespace {
 
-// The number a PRAGMA answers, otherwise where it answers none.
-int pragmaNumber(sqlite3* connection, const char* pragma, int otherwise) {
+// The first field a PRAGMA answers, as text; empty where it answers none.
+std::string pragmaAnswer(sqlite3* connection, const char* pragma) {
     sqlite3_stmt* statement = nullptr;
-    int value = otherwise;
+    std::string answer;
     if (sqlite3_prepare_v2(connection, pragma, -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int(statement, 0);
+        if (const auto* text = sqlite3_column_text(statement, 0))
+            answer = reinterpret_cast<const char*>(text);
     sqlite3_finalize(statement);
-    return value;
+    return answer;
+}
+
+int pragmaNumber(sqlite3* connection, const char* pragma, int otherwise) {
+    const std::string answer = pragmaAnswer(connection, pragma);
+    return answer.empty() ? otherwise : std::atoi(answer.c_str());
 }
 
 bool inWalMode(sqlite3* connection) {
-    sqlite3_stmt* statement = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        wal = sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                              "wal") == 0;
-    sqlite3_finalize(statement);
-    return wal;
+    return sqlite3_stricmp(pragmaAnswer(connection, "PRAGMA journal_mode").c_str(), "wal") == 0;
 }
 
 } // namespace

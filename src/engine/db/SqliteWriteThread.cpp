@@ -12,7 +12,12 @@ namespace garvina::detail {
 SqliteWriteThread::SqliteWriteThread(sqlite3* connection, WriteStatements statements,
                                      CommitPolicy policy, size_t valuesPerRow)
     : connection_(connection), statements_(statements), policy_(policy),
-      valuesPerRow_(valuesPerRow), checkpointer_(connection), thread_([this] { work(); }) {}
+      valuesPerRow_(valuesPerRow),
+      // a rehearsal commits nothing, and leaves nothing to copy
+      checkpointer_(policy == CommitPolicy::Never
+                        ? nullptr
+                        : std::make_unique<SqliteCheckpointer>(connection)),
+      thread_([this] { work(); }) {}
 
 SqliteWriteThread::~SqliteWriteThread() {
     if (!ended_) {
@@ -150,23 +155,13 @@ void SqliteWriteThread::runOwn(SqliteStatement* statement) {
 }
 
 void SqliteWriteThread::begin() {
-    try {
-        // the write lock at once, as RowUnits takes it
-        statements_.begin->run({});
-    } catch (const DatabaseError& e) {
-        fail(transactionFault(e));
-    }
+    runOwn(statements_.begin); // the write lock at once, as RowUnits takes it
     transactionFirstRow_ = row_;
     sinceCommit_.start();
 }
 
 void SqliteWriteThread::commit() {
-    try {
-        statements_.commit->run({});
-    } catch (const DatabaseError& e) {
-        // a commit refused leaves nothing of the transaction
-        fail(transactionFault(e));
-    }
+    runOwn(statements_.commit); // a commit refused leaves nothing of the transaction
     transactionFirstRow_ = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -95,7 +96,7 @@ private:
     bool oneByOne_ = false;       // the batch's rows go one by one
     bool ended_ = false;          // the last batch is sent
     QElapsedTimer sinceCommit_;
-    SqliteCheckpointer checkpointer_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
     BatchQueue toThread_;
     BatchQueue fromThread_;
     std::thread thread_;

@@ -183,7 +183,8 @@ public:
     // the reason.
     void rowSettled(int number, const std::vector<UnitResult>& units) override {
         KeptRow* kept = writer_->settlesLater() ? keptRow(number) : nullptr;
-        const DataRow* row = kept ? kept->data.get() : writer_->settlesLater() ? nullptr : current_;
+        const DataRow* row =
+            writer_->settlesLater() ? (kept ? kept->data.get() : nullptr) : current_;
         static const std::vector<Notice> noNotices;
         QStringList notes; // for the failures workbook
         for (const Notice& notice : row ? row->notices() : noNotices) {
