@@ -70,6 +70,15 @@ const QVariant& Query::slot(const QString& name) const {
 }
 
 QVariant& Query::slot(const QString& name) {
+    // a run sets a parameter row by row through the same name object: found by its address
+    for (auto& [written, value] : named_)
+        if (written.constData() == name.constData() && written.size() == name.size())
+            return *value;
+    for (auto& [written, value] : named_)
+        if (written.size() == name.size() && written == name) {
+            written = name; // the same text, now shared with the caller
+            return *value;
+        }
     return const_cast<QVariant&>(std::as_const(*this).slot(name));
 }
 
@@ -77,13 +86,12 @@ void Query::set(const QString& name, QVariant value) { slot(name) = std::move(va
 
 void Query::clearParams() {
     for (auto& [name, value] : named_)
-        if (value->isValid())
-            *value = QVariant();
+        value->clear(); // in place: no variant made to take its place
 }
 
 void Query::setText(const QString& name, const QString& value) {
     // A null QString would bind NULL; the empty text is a value.
-    set(name, value.isNull() ? QString(QLatin1StringView("")) : value);
+    slot(name) = value.isNull() ? QVariant(QString(QLatin1StringView(""))) : QVariant(value);
 }
 
 void Query::setFloat(const QString& name, double value) { set(name, value); }

@@ -74,20 +74,26 @@ void DataRow::readColumn(const Column& column, Query& target) {
         numberOf_[slot] = value.number; // its text when something asks for it
         return;
     }
-    const QString trimmed =
+    QString trimmed =
         trimControls(value.kind == CellValue::Kind::Text ? std::move(value.text)
                                                          : displayText(value, regional_));
     if (column.column == keyColumn_ && trimmed.size() > column.width) {
         refuseKey(column, trimmed);
         return;
     }
-    const QString text = cutText(column, trimmed);
-    read_[slot] = text;
+    const bool empty = trimmed.isEmpty();
+    // a text column's text is the one buffer from the cell to the database: each copy of a
+    // shared text is an atomic count, a good part of a row's cost
+    const bool boundAsText = column.conversion != Conversion::Float &&
+                             column.conversion != Conversion::Int16 &&
+                             column.conversion != Conversion::Date;
+    const QString& text =
+        read_[slot].emplace(cutText(column, boundAsText ? std::move(trimmed) : trimmed));
     try {
-        bind(column, trimmed, text, target);
+        bind(column, boundAsText ? text : trimmed, text, target);
     } catch (const CellError& e) {
         // an empty cell is NULL in the database too
-        if (!trimmed.isEmpty())
+        if (!empty)
             note(column, e.message() + QStringLiteral("; boş yazıldı"));
         throw;
     }
@@ -150,17 +156,17 @@ bool DataRow::bindNumber(const Column& column, double number, Query& target) {
     }
 }
 
-QString DataRow::cutText(const Column& column, const QString& trimmed) {
+QString DataRow::cutText(const Column& column, QString text) {
     const int width = column.conversion == Conversion::FirstChar ? 1 : column.width;
     if (width <= 0)
-        return trimmed;
-    const QString whole =
-        column.conversion == Conversion::UpperText ? regional_.toUpper(trimmed) : trimmed;
-    QString text = cutToWidth(whole, width);
-    if (text.size() < whole.size())
-        note(column, QStringLiteral("%1 karakter, ilk %2 karakteri yazıldı")
-                         .arg(whole.size())
-                         .arg(text.size()));
+        return text;
+    if (column.conversion == Conversion::UpperText)
+        text = regional_.toUpper(text);
+    const qsizetype whole = text.size();
+    text = cutToWidth(std::move(text), width);
+    if (text.size() < whole)
+        note(column,
+             QStringLiteral("%1 karakter, ilk %2 karakteri yazıldı").arg(whole).arg(text.size()));
     return text;
 }
 

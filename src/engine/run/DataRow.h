@@ -44,7 +44,7 @@ public:
     const QString& refusal() const { return refusal_; }
 
 private:
-    QString cutText(const Column& column, const QString& trimmed);
+    QString cutText(const Column& column, QString text);
     void bind(const Column& column, const QString& trimmed, const QString& text, Query& target);
     void note(const Column& column, const QString& text);
     void refuseKey(const Column& column, const QString& key);
