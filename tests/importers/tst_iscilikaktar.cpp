@@ -1,7 +1,12 @@
 #include "ImportHarness.h"
 #include "ImportKinds.h"
+#include "db/Database.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace garvina;
 using namespace garvina::test;
@@ -113,6 +118,53 @@ private slots:
         QCOMPARE(h.result.lines, (QStringList{"1-->GRV--F1", "2-->#N/A--F2", "3-->--F2"}));
         QCOMPARE(outcome.transferred, 2);
         QCOMPARE(h.result.count, 2);
+    }
+
+    // A product's trigger that leaves a record out without an error: the row counts, as a
+    // statement without an error does, and is named. Where rows went in one statement,
+    // PostgreSQL says only how many it took: each row of that statement is named.
+    void recordsLeftOutNamed_data() { addServerRows("iscilik"); }
+    void recordsLeftOutNamed() {
+        QFETCH(TestServer, server);
+        ImportHarness h(server);
+        // each statement whole: a trigger's own ";" would split a script
+        const QStringList trigger =
+            server.engineName == u"sqlite"
+                ? QStringList{"CREATE TRIGGER ATLA BEFORE INSERT ON FRT WHEN NEW.FRT_KODU LIKE "
+                              "'ATLA%' BEGIN SELECT RAISE(IGNORE); END"}
+                : QStringList{"CREATE FUNCTION atla() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+                              "IF NEW.frt_kodu LIKE ''ATLA%'' THEN RETURN NULL; END IF; RETURN "
+                              "NEW; END'",
+                              "CREATE TRIGGER atla BEFORE INSERT ON FRT FOR EACH ROW EXECUTE "
+                              "FUNCTION atla()"};
+        for (const QString& statement : trigger) {
+            QSqlQuery query(h.database().connection());
+            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+        }
+        const RunOutcome outcome = h.run(iscilik(), header + Rows{
+                                                                 {"F1", "GRV", "M1"},
+                                                                 {"ATLA1", "GRV", "M1"},
+                                                                 {"F2", "GRV", "M1"},
+                                                                 {"ATLA2", "GRV", "M1"},
+                                                                 {"F3", "GRV", "M1"},
+                                                             });
+        QCOMPARE(outcome.transferred, 5);
+        QCOMPARE(h.select("SELECT FRT_KODU FROM FRT ORDER BY FRT_KODU"),
+                 (QList<QVariantList>{{"F1"}, {"F2"}, {"F3"}}));
+        QVERIFY(h.result.lines.isEmpty());
+        const QString alone = QStringLiteral(
+            "Veritabanı kaydı hatasız aldı, ama eklemedi (0 kayıt): tablonun bir tetikleyicisi "
+            "ya da kuralı kaydı atlamış olabilir; aktarılanlara sayıldı");
+        if (server.engineName == u"sqlite") {
+            QCOMPARE(h.result.notices, (QStringList{"Satır 3: " + alone, "Satır 5: " + alone}));
+            return;
+        }
+        for (const int row : {3, 5}) {
+            const QString named = QStringLiteral("Satır %1: ").arg(row);
+            QVERIFY2(std::any_of(h.result.notices.begin(), h.result.notices.end(),
+                                 [&](const QString& notice) { return notice.startsWith(named); }),
+                     qPrintable(h.result.notices.join(u'\n')));
+        }
     }
 };
 

@@ -234,9 +234,19 @@ void PipelineFlight::frontDecided(bool refused, const QString& reason) {
         window_.wentIn(unit.rows(), unit.sentAt, Clock::now());
     if (unit.isBulk()) {
         // each of its rows inserted one record, where the server counted them all
-        const int each = unit.changed == int(unit.bulk.rows.size()) ? 1 : -1;
-        for (const Bulk::Row& row : unit.bulk.rows)
+        const int rows = int(unit.bulk.rows.size());
+        const int each = unit.changed == rows ? 1 : -1;
+        std::optional<BulkShortfall> shortfall;
+        if (unit.changed >= 0 && unit.changed < rows) {
+            // a trigger or rule left rows out without a word: the next rows go one by one, so
+            // that each is told of
+            shortfall = BulkShortfall{rows, unit.changed};
+            bulk_->noMoreBulks();
+        }
+        for (const Bulk::Row& row : unit.bulk.rows) {
             decided(row.number, row.indexInRow, false, QString(), each, false);
+            openRow(row.number).results[row.indexInRow].shortfall = shortfall;
+        }
     } else {
         decided(unit.row, unit.indexInRow, refused, reason, unit.changed, unit.advances);
     }

@@ -18,12 +18,20 @@ class Query;
 // other unit leaves no trace (the model link).
 enum class UnitRole { StatementStep, Offered };
 
+// A unit that went to the database in one statement with others, where the database took
+// fewer records than it was sent rows: which of them it left out, it does not say.
+struct BulkShortfall {
+    int rows = 0;
+    int taken = 0;
+};
+
 // What the database did with one unit of a row.
 struct UnitResult {
     UnitRole role = UnitRole::Offered;
     bool refused = false;
     QString reason = {}; // the database's words for a refusal
     int changed = -1;    // the records the unit's last statement changed; -1 where not said
+    std::optional<BulkShortfall> shortfall = {};
 };
 
 // Where a writer reports each row once the database has decided on all its units, in row

@@ -208,6 +208,9 @@ public:
             ++outcome_.unmatched;
             const QString note = row ? kind_.unchangedNote(*row) : QString();
             services_.result.addUnchangedRow(rowLine(number, note));
+        } else if (step != units.end() && (step->changed == 0 || step->shortfall)) {
+            // counted, as a statement without an error is, and named
+            addNotice({number, kind_.keyColumn, notTakenText(step->shortfall)});
         }
         if (kept && number >= writer_->firstOpenRow())
             keepKeyOnly(*kept);

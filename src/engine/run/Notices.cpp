@@ -17,6 +17,18 @@ QString formulaWithoutResultText() {
         .arg(resave);
 }
 
+QString notTakenText(const std::optional<BulkShortfall>& shortfall) {
+    const QString why = QStringLiteral("tablonun bir tetikleyicisi ya da kuralı kaydı atlamış "
+                                       "olabilir; aktarılanlara sayıldı");
+    if (!shortfall)
+        return QStringLiteral("Veritabanı kaydı hatasız aldı, ama eklemedi (0 kayıt): ") + why;
+    return QStringLiteral("Veritabanı bu satırla birlikte gönderilen %1 satırın %2 tanesini "
+                          "ekledi; hangilerini atladığını söylemedi: ")
+               .arg(shortfall->rows)
+               .arg(shortfall->taken) +
+           why;
+}
+
 std::optional<Notice> dataEndNotice(const CellValue& keyCell, const ImportKind& kind, int endRow) {
     const Column* key = kind.columnNumbered(kind.keyColumn);
     if (!key || keyCell.kind != CellValue::Kind::NoResult)
