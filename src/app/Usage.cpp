@@ -282,18 +282,20 @@ QStringList output() {
         QStringLiteral("Standart çıktı, sonuç penceresinin gösterdiğini tutar: liste başlığı, "
                        "aktarılamayan her kayıt için bir satır ve \"Başarıyla Aktarılan Kayıt "
                        "Sayısı : N\". --list-databases her satıra bir veritabanı adı yazar."),
-        QStringLiteral("Standart hata; ilerlemeyi (yalnızca bir uçbirimde), aktarılamayan her "
-                       "kaydın veritabanından gelen nedenini, çalışma kitabındaki gibi "
-                       "aktarılamayan her değeri (sütununa sığmayıp kesilen, sütununun türünde "
-                       "olmayan, sonucu dosyada kayıtlı olmayan formül) satırıyla, veritabanının "
-                       "hatasız alıp eklemediği her kaydı (tablonun bir tetikleyicisi ya da "
-                       "kuralı kayıt atlıyorsa; satır yine de sayılır) satırıyla, her aktarımın "
-                       "sonunda okunan satırların dökümünü (\"Okunan: N satır; aktarılan: A; "
-                       "aktarılamayan: F\", fiyat güncellemesinde \"; eşleşmeyen: U\", yarıda "
-                       "kalan bir aktarımda aktarılmadan kalan satırlar da; toplamı her zaman N), "
-                       "1. satır başka bir aktarım türünün başlıklarına benziyorsa \"Uyarı:\" ile "
-                       "başlayan bir uyarıyı (aktarım yine de sürer) ve \"Hata:\" ile başlayan "
-                       "hata iletilerini tutar."),
+        QStringLiteral(
+            "Standart hata; ilerlemeyi (yalnızca bir uçbirimde), aktarılamayan her "
+            "kaydın veritabanından gelen nedenini, çalışma kitabındaki gibi "
+            "aktarılamayan her değeri (sütununa sığmayıp kesilen, sütununun türünde "
+            "olmayan, sonucu dosyada kayıtlı olmayan formül) satırıyla, veritabanının "
+            "hatasız alıp eklemediği her kaydı (tablonun bir tetikleyicisi ya da "
+            "kuralı kayıt atlıyorsa; satır yine de sayılır) satırıyla, her aktarımın "
+            "sonunda okunan satırların dökümünü (\"Okunan: N satır; aktarılan: A; "
+            "aktarılamayan: F\", fiyat güncellemesinde \"; eşleşmeyen: U\", veritabanının "
+            "eklemediğini bildirdiği kayıtlar varsa \"; eklenmemiş olabilir: E\", yarıda "
+            "kalan bir aktarımda aktarılmadan kalan satırlar da; toplamı her zaman N), "
+            "1. satır başka bir aktarım türünün başlıklarına benziyorsa \"Uyarı:\" ile "
+            "başlayan bir uyarıyı (aktarım yine de sürer) ve \"Hata:\" ile başlayan "
+            "hata iletilerini tutar."),
     };
 }
 

@@ -152,6 +152,9 @@ private slots:
         QCOMPARE(h.select("SELECT FRT_KODU FROM FRT ORDER BY FRT_KODU"),
                  (QList<QVariantList>{{"F1"}, {"F2"}, {"F3"}}));
         QVERIFY(h.result.lines.isEmpty());
+        if (server.engineName == u"sqlite")
+            QCOMPARE(h.result.tally, QStringLiteral("Okunan: 5 satır; aktarılan: 5; "
+                                                    "aktarılamayan: 0; eklenmemiş olabilir: 2"));
         const QString alone = QStringLiteral(
             "Veritabanı kaydı hatasız aldı, ama eklemedi (0 kayıt): tablonun bir tetikleyicisi "
             "ya da kuralı kaydı atlamış olabilir; aktarılanlara sayıldı");

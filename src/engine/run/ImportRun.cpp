@@ -210,6 +210,7 @@ public:
             services_.result.addUnchangedRow(rowLine(number, note));
         } else if (step != units.end() && (step->changed == 0 || step->shortfall)) {
             // counted, as a statement without an error is, and named
+            ++outcome_.mayBeLeftOut;
             addNotice({number, kind_.keyColumn, notTakenText(step->shortfall)});
         }
         if (kept && number >= writer_->firstOpenRow())

@@ -65,6 +65,9 @@ struct RunOutcome {
     int transferred = 0; // rows the database kept (or would have kept, in a rehearsal)
     int failed = 0;      // failure lines
     int unmatched = 0;   // of the rows transferred, those that changed no record
+    // of the rows transferred, those whose record the database may have left out without an
+    // error, each named
+    int mayBeLeftOut = 0;
     std::optional<Interruption> interruption;
     // After an interruption, the data rows neither transferred nor failed: those that may be
     // in the database, and those that are not. The four counts add up to dataRows.

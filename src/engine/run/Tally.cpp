@@ -11,6 +11,8 @@ QString tallyLine(const RunOutcome& outcome, bool countsUnmatched) {
                        .arg(outcome.failed);
     if (countsUnmatched)
         line += QStringLiteral("; eşleşmeyen: %1").arg(outcome.unmatched);
+    if (outcome.mayBeLeftOut > 0)
+        line += QStringLiteral("; eklenmemiş olabilir: %1").arg(outcome.mayBeLeftOut);
     if (!outcome.interruption)
         return line;
     if (outcome.uncertain > 0)
