@@ -33,7 +33,10 @@ inline const char* asciiName(const char* p, const char* end) {
 inline const char* scanQName(const char* p, const char* end, QName& name) {
     const char* after = detail::asciiName(p, end);
     if (after) {
-        name.whole = name.local = {p, size_t(after - p)};
+        // each from the registers: a copy of the one just stored would wait for the stores
+        const std::string_view whole(p, size_t(after - p));
+        name.whole = whole;
+        name.local = whole;
         name.prefix = {};
         return after;
     }
