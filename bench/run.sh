@@ -141,7 +141,8 @@ if command -v orcus-xlsx > /dev/null; then
 fi
 
 # The most rows a sheet of .xlsx and .ods holds, streamed as the spreadsheet programs lay them
-# out: every data row is imported. Once each (MILLION_REPEAT), as each takes a while.
+# out: every data row is imported. Best of 3 each (MILLION_REPEAT): a single run wanders by
+# a tenth on a busy machine, and each takes a while.
 million=1048576
 for format in xlsx ods; do
   if [ ! -f "$work/labour-$million.$format" ]; then
@@ -155,7 +156,7 @@ million_csv=$work/frt-$((million - 1)).csv
 echo
 printf '%-52s %8s %10s\n' "$million rows (header and data) into SQLite" "seconds" "peak MiB"
 saved_repeat=$repeat
-repeat=${MILLION_REPEAT:-1}
+repeat=${MILLION_REPEAT:-3}
 for format in xlsx ods; do
   measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
   kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
