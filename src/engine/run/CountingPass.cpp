@@ -3,7 +3,7 @@
 #include "CellText.h"
 #include "Error.h"
 #include "sheet/SheetRow.h"
-#include "workbook/Workbook.h"
+#include "workbook/SheetStream.h"
 
 namespace garvina {
 
@@ -20,11 +20,10 @@ bool CountingPass::isDataKey(const CellValue& key) {
     return !keyText_.isEmpty();
 }
 
-int countingPassEndRow(const Worksheet& sheet, int keyColumn, int keyWidth,
-                       const Regional& regional) {
+int countingPassEndRow(SheetStream& sheet, int keyColumn, int keyWidth, const Regional& regional) {
     CountingPass pass(keyColumn, keyWidth, regional);
     int row = 2;
-    while (pass.isDataKey(sheet.value(row, keyColumn)))
+    while (pass.isDataRow(*sheet.row(row)))
         ++row;
     return row;
 }

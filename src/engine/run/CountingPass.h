@@ -5,7 +5,7 @@
 namespace garvina {
 
 class Regional;
-class Worksheet;
+class SheetStream;
 struct CellValue;
 namespace sheet {
 class SheetRow;
@@ -30,8 +30,8 @@ private:
     QString keyText_;
 };
 
-// The end row of a sheet read whole: the row at which the data rows end.
-int countingPassEndRow(const Worksheet& sheet, int keyColumn, int keyWidth,
-                       const Regional& regional);
+// The end row of a sheet read whole: the row at which the data rows end. By its rows as the
+// run takes them: the cell store of a sheet read as rows is still being made.
+int countingPassEndRow(SheetStream& sheet, int keyColumn, int keyWidth, const Regional& regional);
 
 } // namespace garvina

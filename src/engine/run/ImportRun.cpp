@@ -537,8 +537,7 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
     // A sheet read whole is counted before the first row; one still being read, as it comes.
     std::optional<int> endRow;
     if (sheet->complete())
-        endRow =
-            countingPassEndRow(sheet->sheet(), kind.keyColumn, kind.keyWidth(), services.regional);
+        endRow = countingPassEndRow(*sheet, kind.keyColumn, kind.keyWidth(), services.regional);
     const int maximum = endRow ? *endRow - 1 : sheet->rowsExpected();
     services.progress.setMaximum(maximum);
     services.progress.setPosition(0);
@@ -546,7 +545,7 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
 
     RunOutcome outcome;
     std::optional<Notice> end;
-    FailedRows failed{&kind, sheet->complete() ? sheet->sheet() : Worksheet(), {}};
+    FailedRows failed{&kind, Worksheet(), {}};
     {
         Run run(kind, *sheet, target, services);
         outcome = run.rows(maximum, endRow);
@@ -554,6 +553,8 @@ RunOutcome runImport(const ImportKind& kind, const QString& path, Database& targ
         failed.source = run.sourceToReadAgain(path);
         end = run.endNotice();
     }
+    if (sheet->complete())
+        failed.sheet = sheet->sheet();
     if (end && !outcome.interruption) {
         services.result.addNotice(*end);
     }

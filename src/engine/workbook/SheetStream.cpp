@@ -33,6 +33,7 @@ SheetStream::SheetStream(const QString& path, const QString& password, const Reg
 }
 
 SheetStream::~SheetStream() {
+    waitUntilHeld();
     cancelled_ = true;
     {
         const std::lock_guard lock(mutex_);
@@ -182,8 +183,10 @@ void SheetStream::start() {
         if (failure_)
             std::rethrow_exception(failure_);
         complete_ = true;
-        if (!held_)
-            holdRead();
+        if (!held_) {
+            rowsWhole_ = true;
+            holder_ = std::thread([this] { holdRead(); });
+        }
         return;
     }
     handingOver_ = true;
@@ -195,13 +198,37 @@ void SheetStream::holdRead() {
     for (const sheet::SheetRow& row : ready_)
         builder.addRow(row);
     const bool dates1904 = !ready_.empty() && ready_.front().dates1904();
-    ready_.clear();
     held_ = builder.finish({}, {false, true}, dates1904);
+}
+
+void SheetStream::waitUntilHeld() {
+    if (holder_.joinable())
+        holder_.join();
+}
+
+Worksheet SheetStream::sheet() {
+    waitUntilHeld();
+    return Worksheet(held_);
 }
 
 const FileStamp& SheetStream::stamp() const { return file_->stamp(); }
 
+// A row of a sheet read whole as rows, where it stands; the next one is found at once.
+const sheet::SheetRow* SheetStream::wholeRow(int number) {
+    if (nextWhole_ >= ready_.size() || ready_[nextWhole_].number() != number) {
+        const auto at = std::lower_bound(
+            ready_.begin(), ready_.end(), number,
+            [](const sheet::SheetRow& row, int wanted) { return row.number() < wanted; });
+        nextWhole_ = size_t(at - ready_.begin());
+        if (at == ready_.end() || at->number() != number)
+            return &none_;
+    }
+    return &ready_[nextWhole_++];
+}
+
 const sheet::SheetRow* SheetStream::row(int number) {
+    if (rowsWhole_)
+        return wholeRow(number);
     if (complete_) {
         held_->readRow(number, current_);
         return &current_;
@@ -265,6 +292,8 @@ void SheetStream::giveBack(sheet::SheetRow&& row) {
 }
 
 bool SheetStream::finish() {
+    waitUntilHeld();
+    rowsWhole_ = false;
     dropping_ = true;
     taken_.clear();
     std::unique_lock lock(mutex_);

@@ -44,8 +44,9 @@ public:
     // Whether start found the whole sheet read: rows may then be asked in any order, and no
     // failure can come any more.
     bool complete() const { return complete_; }
-    // The sheet read whole, where it is complete.
-    Worksheet sheet() const { return Worksheet(held_); }
+    // The sheet read whole, where it is complete. Of a sheet read as rows, its cell store is
+    // made while the run takes the rows: this may wait for it.
+    Worksheet sheet();
     // The password that opened it, and the file as it was when it was opened.
     const QString& password() const { return password_; }
     const FileStamp& stamp() const;
@@ -70,6 +71,8 @@ private:
     void read();
     void readHeld();
     void holdRead();
+    void waitUntilHeld();
+    const sheet::SheetRow* wholeRow(int number);
     void take(sheet::SheetRow& row) override;
     void expectRows(int lastRow) override;
     void publish();
@@ -117,9 +120,15 @@ private:
     std::shared_ptr<const sheet::SheetData> held_;
     std::vector<sheet::SheetRow> returned_; // rows the run is done with
 
+    // Makes held_ of a sheet read whole as rows, from ready_, which the run reads meanwhile:
+    // neither changes it until this ends.
+    std::thread holder_;
+
     // on the run's thread only
     alignas(64) bool complete_ = false;
-    qint64 unreleased_ = 0; // of rows taken, not yet off heldBytes_
+    bool rowsWhole_ = false; // complete, its rows in ready_ in their order
+    size_t nextWhole_ = 0;   // of ready_, the row after the one asked for last
+    qint64 unreleased_ = 0;  // of rows taken, not yet off heldBytes_
     std::deque<sheet::SheetRow> taken_;
     std::vector<sheet::SheetRow> used_;
     sheet::SheetRow current_;
