@@ -89,6 +89,11 @@ private slots:
         // a reader that holds its sheet gives it whole, whatever the read-ahead
         QCOMPARE(sheet.complete(), readAhead == HoldWhole || fileName.endsWith(".xls"));
         QCOMPARE(streamedLines(sheet, whole.lastRow() + 2), sheetLines(whole));
+        if (sheet.complete()) {
+            // asked again from the start, and the cell store made while they were taken
+            QCOMPARE(streamedLines(sheet, whole.lastRow() + 2), sheetLines(whole));
+            QCOMPARE(sheetLines(sheet.sheet()), sheetLines(whole));
+        }
         QVERIFY(sheet.finish());
     }
 
