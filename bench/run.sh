@@ -156,7 +156,8 @@ million_csv=$work/frt-$((million - 1)).csv
 echo
 printf '%-52s %8s %10s\n' "$million rows (header and data) into SQLite" "seconds" "peak MiB"
 saved_repeat=$repeat
-repeat=${MILLION_REPEAT:-3}
+million_repeat=${MILLION_REPEAT:-3}
+repeat=$million_repeat
 for format in xlsx ods; do
   measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
   kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
@@ -185,7 +186,8 @@ repeat=$saved_repeat
 "$here/postgres.sh" "$build" "$book" "$rows"
 
 echo
-printf '%-52s %7s %7s %6s\n' "ours beside the floor, best of $repeat (seconds)" "ours" "floor" "ratio"
+printf '%-52s %7s %7s %6s\n' "beside the floor, best of $repeat, million rows $million_repeat (s)" \
+  "ours" "floor" "ratio"
 ratio_row "$rows labour rows into SQLite / sqlite3 .import" "$work/import.time" "$work/sqlite-import.time"
 ratio_row "$rows labour rows into PostgreSQL / psql \\copy" "$work/pg-direct.time" "$work/pg-copy.time"
 for format in xlsx ods; do
