@@ -1,9 +1,6 @@
 #include "ImportHarness.h"
 #include "ImportKinds.h"
-#include "db/Database.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -127,20 +124,7 @@ private slots:
     void recordsLeftOutNamed() {
         QFETCH(TestServer, server);
         ImportHarness h(server);
-        // each statement whole: a trigger's own ";" would split a script
-        const QStringList trigger =
-            server.engineName == u"sqlite"
-                ? QStringList{"CREATE TRIGGER ATLA BEFORE INSERT ON FRT WHEN NEW.FRT_KODU LIKE "
-                              "'ATLA%' BEGIN SELECT RAISE(IGNORE); END"}
-                : QStringList{"CREATE FUNCTION atla() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
-                              "IF NEW.frt_kodu LIKE ''ATLA%'' THEN RETURN NULL; END IF; RETURN "
-                              "NEW; END'",
-                              "CREATE TRIGGER atla BEFORE INSERT ON FRT FOR EACH ROW EXECUTE "
-                              "FUNCTION atla()"};
-        for (const QString& statement : trigger) {
-            QSqlQuery query(h.database().connection());
-            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
-        }
+        h.leaveOutRecords("FRT", "FRT_KODU", "ATLA");
         const RunOutcome outcome = h.run(iscilik(), header + Rows{
                                                                  {"F1", "GRV", "M1"},
                                                                  {"ATLA1", "GRV", "M1"},

@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(h.counter().toLongLong(), 1001);
     }
 
+    // A stock item a product's trigger leaves out without an error is named, though the
+    // counter's advance after it changed its record: the row counts, its number is spent.
+    void recordsLeftOutNamed_data() { addServerRows("stok"); }
+    void recordsLeftOutNamed() {
+        QFETCH(TestServer, server);
+        StockHarness h(server);
+        h.leaveOutRecords("STOK", "STOK_KOD_NO", "ATLA");
+        const RunOutcome outcome =
+            h.run(stok(), header + Rows{{"GRV", "M1", "A"}, {"GRV", "M1", "ATLA"}});
+        QCOMPARE(outcome.transferred, 2);
+        QCOMPARE(h.stock("STOK_NO, STOK_KOD_NO"), (QList<QVariantList>{{1000, "A"}}));
+        QCOMPARE(h.counter().toLongLong(), 1002);
+        QCOMPARE(h.result.notices.size(), 1);
+        QVERIFY2(h.result.notices.front().startsWith(QStringLiteral("Satır 3: Veritabanı")),
+                 qPrintable(h.result.notices.front()));
+    }
+
     // The counter is held exactly beyond what single precision can hold.
     void largeCounter_data() { addServerRows("stok"); }
     void largeCounter() {

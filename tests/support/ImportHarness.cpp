@@ -1,6 +1,10 @@
 #include "ImportHarness.h"
 
+#include "Error.h"
 #include "db/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace garvina::test {
 
@@ -24,6 +28,28 @@ RunOutcome ImportHarness::runFile(const ImportKind& kind, const QString& path) {
     services.knownKinds = knownKinds;
     services.goOnDespiteLayout = goOnDespiteLayout;
     return runImport(kind, path, *database_, services);
+}
+
+void ImportHarness::leaveOutRecords(const QString& table, const QString& column,
+                                    const QString& prefix) {
+    // each statement whole: a trigger's own ";" would split a script
+    const QStringList statements =
+        database_->engine() == Engine::Sqlite
+            ? QStringList{QStringLiteral("CREATE TRIGGER ATLA BEFORE INSERT ON %1 WHEN NEW.%2 "
+                                         "LIKE '%3%' BEGIN SELECT RAISE(IGNORE); END")
+                              .arg(table, column, prefix)}
+            : QStringList{QStringLiteral("CREATE FUNCTION atla() RETURNS trigger LANGUAGE "
+                                         "plpgsql AS 'BEGIN IF NEW.%1 LIKE ''%2%'' THEN RETURN "
+                                         "NULL; END IF; RETURN NEW; END'")
+                              .arg(column.toLower(), prefix),
+                          QStringLiteral("CREATE TRIGGER atla BEFORE INSERT ON %1 FOR EACH ROW "
+                                         "EXECUTE FUNCTION atla()")
+                              .arg(table)};
+    for (const QString& statement : statements) {
+        QSqlQuery query(database_->connection());
+        if (!query.exec(statement))
+            throw DatabaseError(statement + QStringLiteral(": ") + query.lastError().text());
+    }
 }
 
 } // namespace garvina::test

@@ -33,6 +33,9 @@ public:
     QList<QVariantList> select(const QString& sql) { return selectRows(*database_, sql); }
     QVariant value(const QString& sql) { return selectValue(*database_, sql); }
     void exec(const QString& script) { execScript(*database_, script); }
+    // A trigger of the kind a product may have: each record of table whose column starts with
+    // prefix is left out, without an error.
+    void leaveOutRecords(const QString& table, const QString& column, const QString& prefix);
 
     Regional regional;
     // Handed to the run as they are: a stop asked for, the layout warning and its answer.

@@ -101,7 +101,7 @@ void PipelineFlight::sendUnit(SentUnit unit) {
 
 // A unit in its savepoint, the counter's number as it stands once the units before it went in.
 void PipelineFlight::send(SentUnit& unit) {
-    unit.changed = -1;
+    unit.changed = NotYetTold;
     unit.sentAt = Clock::now();
     if (unit.copy) {
         sendCopy(unit);
@@ -156,7 +156,11 @@ bool PipelineFlight::answered(const Expected& expected, const PGresult* result) 
     switch (expected.command) {
     case Command::Prepare:
     case Command::Savepoint: return true;
-    case Command::Statement: unitOf(expected).changed = changedBy(result); return true;
+    case Command::Statement: {
+        int& changed = unitOf(expected).changed;
+        changed = fewestChanged(changed, changedBy(result));
+        return true;
+    }
     case Command::Copy:
         unitOf(expected).changed = changedBy(result);
         frontDecided(false, QString());
@@ -259,7 +263,7 @@ void PipelineFlight::decided(int number, size_t indexInRow, bool refused, const 
     UnitResult& result = row.results[indexInRow];
     result.refused = refused;
     result.reason = reason;
-    result.changed = refused ? -1 : changed;
+    result.changed = refused || changed == NotYetTold ? -1 : changed;
     ++row.decided;
     if (refused)
         return;

@@ -26,12 +26,14 @@ public:
     void addUnit(const std::vector<Query*>& statements, UnitSize size, UnitRole role) override {
         UnitResult result{.role = role};
         try {
+            int changed = NotYetTold;
             units_.run(
                 [&] {
                     for (Query* statement : statements)
-                        result.changed = statement->execSql();
+                        changed = fewestChanged(changed, statement->execSql());
                 },
                 size);
+            result.changed = changed == NotYetTold ? -1 : changed;
         } catch (const RunStopped&) {
             throw;
         } catch (const DatabaseError& e) {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,9 +32,19 @@ struct UnitResult {
     UnitRole role = UnitRole::Offered;
     bool refused = false;
     QString reason = {}; // the database's words for a refusal
-    int changed = -1;    // the records the unit's last statement changed; -1 where not said
+    // the fewest records a statement of the unit changed: an INSERT a trigger left out says 0
+    // where the counter's UPDATE after it says 1; -1 where one did not say
+    int changed = -1;
     std::optional<BulkShortfall> shortfall = {};
 };
+
+// UnitResult::changed, told statement by statement from NotYetTold on.
+constexpr int NotYetTold = std::numeric_limits<int>::max();
+constexpr int fewestChanged(int soFar, int now) {
+    if (soFar == NotYetTold)
+        return now;
+    return soFar < 0 || now < 0 ? -1 : std::min(soFar, now);
+}
 
 // Where a writer reports each row once the database has decided on all its units, in row
 // order: at once on an engine that answers each statement before the next, later on one that
