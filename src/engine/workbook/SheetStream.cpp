@@ -20,6 +20,9 @@ constexpr size_t BatchRows = 256;
 constexpr qint64 BatchBytes = qint64(256) << 10;
 // The file's pages read so far are let go after so many batches.
 constexpr int BatchesBetweenForgetting = 16;
+// Once rows go to the run as they come, the rows read ahead only even out the two threads'
+// pace: the read-ahead is there to find a whole sheet before any row is written.
+constexpr qint64 HandedOverAhead = qint64(16) << 20;
 // Rows the run is done with, kept for the reader to fill again.
 constexpr size_t MostReturned = 4 * BatchRows;
 
@@ -28,7 +31,7 @@ constexpr size_t MostReturned = 4 * BatchRows;
 SheetStream::SheetStream(const QString& path, const QString& password, const Regional& regional,
                          qint64 readAhead, const std::atomic_bool* stop)
     : file_(std::make_unique<WorkbookFile>(path)), password_(password), regional_(regional),
-      readAhead_(std::max<qint64>(readAhead, 0)), stop_(stop) {
+      readAhead_(std::max<qint64>(readAhead, 0)), stop_(stop), mostHeld_(readAhead_) {
     reader_ = std::thread([this] { read(); });
 }
 
@@ -139,7 +142,7 @@ void SheetStream::publish() {
         return;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return heldBytes_ <= readAhead_ || cancelled_ || dropping_; });
+        changed_.wait(lock, [this] { return heldBytes_ <= mostHeld_ || cancelled_ || dropping_; });
         if (cancelled_)
             throw Cancelled{};
         if (!dropping_) {
@@ -190,6 +193,7 @@ void SheetStream::start() {
         return;
     }
     handingOver_ = true;
+    mostHeld_ = std::min(readAhead_, HandedOverAhead);
 }
 
 // The rows read, in the cell store, as a reader that holds its sheet gives them.
@@ -272,7 +276,8 @@ void SheetStream::release(const sheet::SheetRow& row) {
 void SheetStream::releaseTaken() {
     const qint64 bytes = std::exchange(unreleased_, 0);
     const qint64 before = heldBytes_.fetch_sub(bytes);
-    if (before > readAhead_ && before - bytes <= readAhead_) {
+    const qint64 most = mostHeld_.load(std::memory_order_relaxed);
+    if (before > most && before - bytes <= most) {
         const std::lock_guard lock(mutex_);
         changed_.notify_all();
     }

@@ -107,8 +107,9 @@ private:
     std::atomic_bool dropping_{false}; // the run wants no more rows
     alignas(64) std::atomic_int lastRead_{0};
     std::atomic_int expected_{0};
-    // of the rows handed over and not yet taken by the run
+    // of the rows handed over and not yet taken by the run, and the most the reader holds
     alignas(64) std::atomic<qint64> heldBytes_{0};
+    std::atomic<qint64> mostHeld_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
