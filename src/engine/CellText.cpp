@@ -111,6 +111,10 @@ QString trimControls(QString text) {
     return text.mid(begin, end - begin);
 }
 
+bool trimsToNothing(QStringView text) {
+    return std::all_of(text.begin(), text.end(), isControlOrBlank);
+}
+
 QString cutToWidth(QString text, int width) {
     if (width < 0 || text.size() <= width)
         return text;

@@ -11,6 +11,8 @@ class Worksheet;
 
 // Removes characters with codes 0 to 32 at both ends.
 QString trimControls(QString text);
+// Whether trimControls leaves nothing of the text.
+bool trimsToNothing(QStringView text);
 // The first width characters; a pair of UTF-16 halves is never split.
 QString cutToWidth(QString text, int width);
 

@@ -27,7 +27,7 @@ private:
     int keyColumn_;
     int keyWidth_;
     const Regional& regional_;
-    QString keyText_;
+    bool keyFound_ = false; // whether the key text of the last row read is not empty
 };
 
 // The end row of a sheet read whole: the row at which the data rows end. By its rows as the

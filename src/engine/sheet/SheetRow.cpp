@@ -11,13 +11,23 @@ namespace {
 constexpr size_t AllocationCost = 16; // what the allocator keeps beside each block
 } // namespace
 
-CellValue SheetRow::value(int column) const {
+const SheetRow::Cell* SheetRow::cellAt(int column) const {
     const auto found =
         std::lower_bound(cells_.begin(), cells_.end(), column,
                          [](const Cell& cell, int c) { return int(cell.column) < c; });
-    if (found == cells_.end() || found->column != column)
-        return {};
-    return valueOf(*found);
+    return found == cells_.end() || found->column != column ? nullptr : &*found;
+}
+
+CellValue SheetRow::value(int column) const {
+    const Cell* cell = cellAt(column);
+    return cell ? valueOf(*cell) : CellValue();
+}
+
+std::optional<QStringView> SheetRow::textAt(int column) const {
+    const Cell* cell = cellAt(column);
+    if (!cell || CellValue::Kind(cell->kind) != CellValue::Kind::Text)
+        return std::nullopt;
+    return QStringView(chars_.data() + cell->text.begin, qsizetype(cell->text.length));
 }
 
 void SheetRow::forEachCell(const std::function<void(int, const CellValue&)>& visit) const {

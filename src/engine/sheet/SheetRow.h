@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace garvina::sheet {
@@ -22,6 +23,8 @@ public:
     bool isEmpty() const { return cells_.empty(); }
     // Empty where the row has no cell in that column.
     CellValue value(int column) const;
+    // The text of a text cell where it stands, valid while the row is; none for any other.
+    std::optional<QStringView> textAt(int column) const;
     void forEachCell(const std::function<void(int column, const CellValue&)>& visit) const;
     // What the row takes of memory, roughly.
     size_t bytes() const;
@@ -62,6 +65,7 @@ private:
     static constexpr quint8 DayNumber = 1; // as SheetData::dayNumberOf gives it, not a serial
 
     void add(Cell cell);
+    const Cell* cellAt(int column) const;
     CellValue valueOf(const Cell& cell) const;
 
     int number_ = 0;
