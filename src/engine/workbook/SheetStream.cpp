@@ -188,7 +188,13 @@ void SheetStream::start() {
         complete_ = true;
         if (!held_) {
             rowsWhole_ = true;
-            holder_ = std::thread([this] { holdRead(); });
+            holder_ = std::thread([this] {
+                try {
+                    holdRead();
+                } catch (...) {
+                    holdingFailure_ = std::current_exception(); // for sheet() to throw
+                }
+            });
         }
         return;
     }
@@ -212,6 +218,8 @@ void SheetStream::waitUntilHeld() {
 
 Worksheet SheetStream::sheet() {
     waitUntilHeld();
+    if (holdingFailure_)
+        std::rethrow_exception(holdingFailure_);
     return Worksheet(held_);
 }
 

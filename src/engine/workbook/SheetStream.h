@@ -45,7 +45,7 @@ public:
     // failure can come any more.
     bool complete() const { return complete_; }
     // The sheet read whole, where it is complete. Of a sheet read as rows, its cell store is
-    // made while the run takes the rows: this may wait for it.
+    // made while the run takes the rows: this may wait for it, and throws what ended it.
     Worksheet sheet();
     // The password that opened it, and the file as it was when it was opened.
     const QString& password() const { return password_; }
@@ -124,6 +124,7 @@ private:
     // Makes held_ of a sheet read whole as rows, from ready_, which the run reads meanwhile:
     // neither changes it until this ends.
     std::thread holder_;
+    std::exception_ptr holdingFailure_; // read once holder_ has ended
 
     // on the run's thread only
     alignas(64) bool complete_ = false;
