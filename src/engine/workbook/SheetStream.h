@@ -22,9 +22,9 @@ struct FileStamp;
 
 // The first worksheet of a workbook for a run that takes its rows in order, read on a thread
 // of its own. The rows read are held until the whole sheet is read or they fill the
-// read-ahead; from then on they are handed over as they come, and the reader waits where the
-// run is slower. A reader that holds its sheet (.xls) is read whole; so is a sheet whose rows
-// come out of order before the read-ahead is full.
+// read-ahead; from then on they are handed over as they come, at most 16 MB of them ahead, and
+// the reader waits where the run is slower. A reader that holds its sheet (.xls) is read
+// whole; so is a sheet whose rows come out of order before the read-ahead is full.
 class SheetStream final : private sheet::RowReceiver {
 public:
     // Opens the workbook at path and starts reading it, a text file's fields typed by the
