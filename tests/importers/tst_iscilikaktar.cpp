@@ -136,14 +136,13 @@ private slots:
         QCOMPARE(h.select("SELECT FRT_KODU FROM FRT ORDER BY FRT_KODU"),
                  (QList<QVariantList>{{"F1"}, {"F2"}, {"F3"}}));
         QVERIFY(h.result.lines.isEmpty());
-        if (server.engineName == u"sqlite")
+        if (server.engineName == u"sqlite") {
+            const QString alone = QStringLiteral(
+                "Veritabanı kaydı hatasız aldı, ama eklemedi (0 kayıt): tablonun bir "
+                "tetikleyicisi ya da kuralı kaydı atlamış olabilir; aktarılanlara sayıldı");
+            QCOMPARE(h.result.notices, (QStringList{"Satır 3: " + alone, "Satır 5: " + alone}));
             QCOMPARE(h.result.tally, QStringLiteral("Okunan: 5 satır; aktarılan: 5; "
                                                     "aktarılamayan: 0; eklenmemiş olabilir: 2"));
-        const QString alone = QStringLiteral(
-            "Veritabanı kaydı hatasız aldı, ama eklemedi (0 kayıt): tablonun bir tetikleyicisi "
-            "ya da kuralı kaydı atlamış olabilir; aktarılanlara sayıldı");
-        if (server.engineName == u"sqlite") {
-            QCOMPARE(h.result.notices, (QStringList{"Satır 3: " + alone, "Satır 5: " + alone}));
             return;
         }
         for (const int row : {3, 5}) {

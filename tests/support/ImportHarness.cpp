@@ -1,10 +1,6 @@
 #include "ImportHarness.h"
 
-#include "Error.h"
 #include "db/Database.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace garvina::test {
 
@@ -32,7 +28,6 @@ RunOutcome ImportHarness::runFile(const ImportKind& kind, const QString& path) {
 
 void ImportHarness::leaveOutRecords(const QString& table, const QString& column,
                                     const QString& prefix) {
-    // each statement whole: a trigger's own ";" would split a script
     const QStringList statements =
         database_->engine() == Engine::Sqlite
             ? QStringList{QStringLiteral("CREATE TRIGGER ATLA BEFORE INSERT ON %1 WHEN NEW.%2 "
@@ -45,11 +40,8 @@ void ImportHarness::leaveOutRecords(const QString& table, const QString& column,
                           QStringLiteral("CREATE TRIGGER atla BEFORE INSERT ON %1 FOR EACH ROW "
                                          "EXECUTE FUNCTION atla()")
                               .arg(table)};
-    for (const QString& statement : statements) {
-        QSqlQuery query(database_->connection());
-        if (!query.exec(statement))
-            throw DatabaseError(statement + QStringLiteral(": ") + query.lastError().text());
-    }
+    for (const QString& statement : statements)
+        execStatement(*database_, statement);
 }
 
 } // namespace garvina::test

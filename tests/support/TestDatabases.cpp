@@ -134,14 +134,15 @@ void execScript(Database& database, const QString& script) {
     QStringList lines = script.split(u'\n');
     lines.removeIf(
         [](const QString& line) { return line.trimmed().startsWith(QLatin1StringView("--")); });
-    for (const QString& statement : lines.join(u'\n').split(u';')) {
-        if (statement.trimmed().isEmpty())
-            continue;
-        QSqlQuery query(database.connection());
-        if (!query.exec(statement))
-            throw DatabaseError(statement.trimmed() + QStringLiteral(": ") +
-                                query.lastError().text());
-    }
+    for (const QString& statement : lines.join(u'\n').split(u';'))
+        if (!statement.trimmed().isEmpty())
+            execStatement(database, statement);
+}
+
+void execStatement(Database& database, const QString& statement) {
+    QSqlQuery query(database.connection());
+    if (!query.exec(statement))
+        throw DatabaseError(statement.trimmed() + QStringLiteral(": ") + query.lastError().text());
 }
 
 QList<QVariantList> selectRows(Database& database, const QString& sql) {

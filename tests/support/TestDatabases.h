@@ -43,6 +43,8 @@ std::unique_ptr<Database> openDatabase(const TestServer& server, const QString& 
 // Runs statements of a script separated by ";" (lines starting "--" are comments); throws
 // DatabaseError with the failing statement and the database's words.
 void execScript(Database& database, const QString& script);
+// One statement as it stands, unprepared: a trigger's body keeps its own ";".
+void execStatement(Database& database, const QString& statement);
 // The rows of a query, each field as read (a null QVariant for NULL).
 QList<QVariantList> selectRows(Database& database, const QString& sql);
 // The first field of the first row, or a null QVariant when there is no row.
