@@ -93,8 +93,8 @@ private:
     const qint64 readAhead_;
     const std::atomic_bool* stop_;
 
-    // on the reader's thread only
-    std::vector<sheet::SheetRow> batch_;
+    // on the reader's thread only, written row by row: apart from what the run reads
+    alignas(64) std::vector<sheet::SheetRow> batch_;
     qint64 batchBytes_ = 0;
     int published_ = 0;
     // rows the run is done with, filled anew: their room is taken again, not allocated
