@@ -72,8 +72,20 @@ void SqliteCheckpointer::committed(int logPages) {
     std::unique_lock lock(mutex_);
     const int commit = ++commits_;
     changed_.notify_all();
-    if (logPages > mostLogPages_)
+    longLog_ = logPages > mostLogPages_ / 2;
+    if (restartAsked_ || logPages > mostLogPages_) {
+        restartAsked_ = false;
+        longLog_ = false;
         changed_.wait(lock, [&] { return copiedUpTo_ >= commit || stopping_; });
+    }
+}
+
+bool SqliteCheckpointer::restartDue() {
+    const std::lock_guard lock(mutex_);
+    if (!longLog_ || copiedUpTo_ < commits_)
+        return false;
+    restartAsked_ = true;
+    return true;
 }
 
 void SqliteCheckpointer::work() {

@@ -16,14 +16,20 @@ namespace garvina::detail {
 // object lives, the writing connection leaves that to it: after each commit, what was
 // committed is copied on a second connection, without holding up the writer. The log then
 // grows until the copying has caught up at a commit; past mostLogBytes, that commit waits for
-// it, so that the next transaction starts the log anew. When it ends, the writing connection
-// copies as before. Where there is no file or no second connection, it does nothing.
+// it, so that the next transaction starts the log anew. Past half of it, the writer is asked
+// to commit as soon as the copying has caught up: that commit waits only for the little
+// written since. When it ends, the writing connection copies as before. Where there is no file
+// or no second connection, it does nothing.
 class SqliteCheckpointer {
 public:
     explicit SqliteCheckpointer(sqlite3* writing, int mostLogBytes = 32 << 20);
     ~SqliteCheckpointer();
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
     SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+    // Whether the writer should commit now, on the writing thread between its statements: that
+    // commit then waits for the copying, so that the log starts anew.
+    bool restartDue();
 
 private:
     static int onCommit(void* self, sqlite3* connection, const char* database, int logPages);
@@ -38,6 +44,8 @@ private:
     std::condition_variable changed_;
     int commits_ = 0; // under mutex_: commits seen, and those copied since
     int copiedUpTo_ = 0;
+    bool longLog_ = false;      // past half its bound at the last commit
+    bool restartAsked_ = false; // the next commit waits for the copying
     bool stopping_ = false;
     std::thread thread_;
 };

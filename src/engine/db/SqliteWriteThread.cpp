@@ -74,8 +74,9 @@ void SqliteWriteThread::run(SqliteBatch& batch) {
         if (batch.last && policy_ == CommitPolicy::Never) {
             rollback();
         } else if (transactionFirstRow_ > 0 &&
-                   (batch.last ||
-                    (policy_ == CommitPolicy::Batches && sinceCommit_.hasExpired(commitEveryMs)))) {
+                   (batch.last || (policy_ == CommitPolicy::Batches &&
+                                   (sinceCommit_.hasExpired(commitEveryMs) ||
+                                    (checkpointer_ && checkpointer_->restartDue()))))) {
             commit();
             batch.committed = true;
         }

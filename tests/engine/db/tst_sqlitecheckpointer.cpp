@@ -4,9 +4,11 @@
 // connection copies as before afterwards.
 #include "db/SqliteCheckpointer.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -47,18 +49,21 @@ public:
     }
     // Commits of rowsPerCommit rows each.
     void commit(int commits) const {
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db_, "INSERT INTO T VALUES(?, zeroblob(?))", -1, &insert, nullptr);
         for (int c = 0; c < commits; ++c) {
             exec("BEGIN IMMEDIATE");
-            for (int r = 0; r < rowsPerCommit; ++r) {
-                sqlite3_bind_int(insert, 1, c * rowsPerCommit + r);
-                sqlite3_bind_int(insert, 2, rowBytes);
-                if (sqlite3_step(insert) != SQLITE_DONE)
-                    qFatal("%s", sqlite3_errmsg(db_));
-                sqlite3_reset(insert);
-            }
+            insert(rowsPerCommit);
             exec("COMMIT");
+        }
+    }
+    void insert(int rows) const {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db_, "INSERT INTO T VALUES(?, zeroblob(?))", -1, &insert, nullptr);
+        for (int r = 0; r < rows; ++r) {
+            sqlite3_bind_int(insert, 1, r);
+            sqlite3_bind_int(insert, 2, rowBytes);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                qFatal("%s", sqlite3_errmsg(db_));
+            sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
     }
@@ -93,6 +98,39 @@ private slots:
         QCOMPARE(reader.number("SELECT COUNT(*) FROM pragma_integrity_check WHERE "
                                "integrity_check <> 'ok'"),
                  0);
+    }
+
+    // A writer that commits when asked, its next transaction begun at once as a run's is,
+    // keeps the log within little more than half its bound: it starts anew once the copying
+    // has caught up with that commit.
+    void logStartsAnewOnceCopied() {
+        QTemporaryDir dir;
+        File file(dir);
+        constexpr int rows = 8; // 64 kB a commit
+        qint64 longest = 0;
+        int sinceRestart = 0; // bytes committed since the log started anew
+        {
+            SqliteCheckpointer copying(file.db(), logBound);
+            file.exec("BEGIN IMMEDIATE");
+            for (int batch = 0; batch < 100; ++batch) {
+                file.insert(rows);
+                bool due = false;
+                if (sinceRestart > logBound / 2) { // its pages are past half by then
+                    // the writer goes on writing meanwhile
+                    QDeadlineTimer copied(2000);
+                    while (!(due = copying.restartDue()) && !copied.hasExpired())
+                        QThread::msleep(1);
+                }
+                file.exec("COMMIT");
+                longest = std::max(longest, file.logBytes());
+                file.exec("BEGIN IMMEDIATE");
+                sinceRestart = due ? 0 : sinceRestart + rows * rowBytes;
+            }
+            file.exec("COMMIT");
+        }
+        QVERIFY2(longest <= logBound / 2 + 6 * rows * rowBytes,
+                 qPrintable(QString::number(longest)));
+        QCOMPARE(file.number("SELECT COUNT(*) FROM T"), 100 * rows);
     }
 
     // A reader in the middle of a transaction keeps the log from starting anew: the commits go
