@@ -10,20 +10,42 @@ measure_reported() { best_of reported_seconds "$@"; }
 # best_of TIMING OUT BEFORE COMMAND...: as measure(), where TIMING (a function) runs the
 # command once, writes its peak into its first argument and prints its seconds.
 best_of() {
-  timing=$1; out=$2; before=$3; shift 3
-  best=""; peak=0
+  rm -f "$2.best"
   i=0
   while [ "$i" -lt "$repeat" ]; do
-    $before
-    s=$($timing "$out.kb" "$@")
-    kb=$(tail -n 1 "$out.kb")
-    if [ -n "$s" ] && { [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; }; then
-      best=$s
-    fi
-    if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+    once "$@"
     i=$((i + 1))
   done
-  awk -v s="${best:-0}" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", s, kb }' > "$out"
+  finish_measure "$2"
+}
+
+# once TIMING OUT BEFORE COMMAND...: one run of best_of, its best time and largest peak so far
+# kept beside OUT, so that the runs of two commands can take turns (A B A B ...): a machine
+# whose speed drifts then moves both alike. finish_measure OUT writes them into OUT.
+once() {
+  timing=$1; out=$2; before=$3; shift 3
+  best_so_far "$out"
+  $before
+  s=$($timing "$out.kb" "$@")
+  kb=$(tail -n 1 "$out.kb")
+  if [ -n "$s" ] && { [ "$best" = - ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; }; then
+    best=$s
+  fi
+  if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+  echo "$best $peak" > "$out.best"
+}
+
+finish_measure() {
+  best_so_far "$1"
+  [ "$best" = - ] && best=0
+  awk -v s="$best" -v kb="$peak" 'BEGIN { printf "%.3f %d\n", s, kb }' > "$1"
+  rm -f "$1.best"
+}
+
+# Sets best and peak to what once kept beside OUT; best is - before the first run.
+best_so_far() {
+  best=-; peak=0
+  if [ -f "$1.best" ]; then read -r best peak < "$1.best"; fi
 }
 
 # The whole command, from outside.

@@ -142,7 +142,8 @@ fi
 
 # The most rows a sheet of .xlsx and .ods holds, streamed as the spreadsheet programs lay them
 # out: every data row is imported. Best of 3 each (MILLION_REPEAT): a single run wanders by
-# a tenth on a busy machine, and each takes a while.
+# a tenth on a busy machine, and each takes a while. The import and the reading take turns,
+# so that their ratio holds where the machine's speed drifts.
 million=1048576
 for format in xlsx ods; do
   if [ ! -f "$work/labour-$million.$format" ]; then
@@ -159,7 +160,18 @@ saved_repeat=$repeat
 million_repeat=${MILLION_REPEAT:-3}
 repeat=$million_repeat
 for format in xlsx ods; do
-  measure "$work/million-$format.time" bench_db $garvina --database BENCH "$work/labour-$million.$format"
+  rm -f "$work/million-$format.time.best" "$work/million-read-$format.time.best"
+  i=0
+  while [ "$i" -lt "$repeat" ]; do
+    # what the import before wrote goes to the disk first, not while the reading is timed
+    once wall_seconds "$work/million-read-$format.time" sync "$build/bench/bench_read" \
+      "$work/labour-$million.$format"
+    once wall_seconds "$work/million-$format.time" bench_db $garvina --database BENCH \
+      "$work/labour-$million.$format"
+    i=$((i + 1))
+  done
+  finish_measure "$work/million-$format.time"
+  finish_measure "$work/million-read-$format.time"
   kept=$(sqlite3 "$work/BENCH.sqlite" 'SELECT COUNT(*) FROM FRT')
   row "garvina import, .$format ($kept rows kept)" "$work/million-$format.time"
   # the round after: the same workbook again, every row refused and named
@@ -167,8 +179,6 @@ for format in xlsx ods; do
   measure "$work/million-again-$format.time" true $garvina --database BENCH \
     "$work/labour-$million.$format"
   row "the same again, every row refused" "$work/million-again-$format.time"
-  sync
-  measure "$work/million-read-$format.time" true "$build/bench/bench_read" "$work/labour-$million.$format"
   row "garvina reading every cell, .$format" "$work/million-read-$format.time"
 done
 measure "$work/million-sqlite.time" import_db sqlite3 "$work/IMPORT.sqlite" "PRAGMA journal_mode=WAL" \
