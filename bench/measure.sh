@@ -10,7 +10,7 @@ measure_reported() { best_of reported_seconds "$@"; }
 # best_of TIMING OUT BEFORE COMMAND...: as measure(), where TIMING (a function) runs the
 # command once, writes its peak into its first argument and prints its seconds.
 best_of() {
-  rm -f "$2.best"
+  start_measure "$2"
   i=0
   while [ "$i" -lt "$repeat" ]; do
     once "$@"
@@ -21,7 +21,8 @@ best_of() {
 
 # once TIMING OUT BEFORE COMMAND...: one run of best_of, its best time and largest peak so far
 # kept beside OUT, so that the runs of two commands can take turns (A B A B ...): a machine
-# whose speed drifts then moves both alike. finish_measure OUT writes them into OUT.
+# whose speed drifts then moves both alike. start_measure OUT forgets an earlier call's;
+# finish_measure OUT writes them into OUT.
 once() {
   timing=$1; out=$2; before=$3; shift 3
   best_so_far "$out"
@@ -34,6 +35,8 @@ once() {
   if [ "$kb" -gt "$peak" ]; then peak=$kb; fi
   echo "$best $peak" > "$out.best"
 }
+
+start_measure() { rm -f "$1.best"; }
 
 finish_measure() {
   best_so_far "$1"

@@ -160,7 +160,8 @@ saved_repeat=$repeat
 million_repeat=${MILLION_REPEAT:-3}
 repeat=$million_repeat
 for format in xlsx ods; do
-  rm -f "$work/million-$format.time.best" "$work/million-read-$format.time.best"
+  start_measure "$work/million-$format.time"
+  start_measure "$work/million-read-$format.time"
   i=0
   while [ "$i" -lt "$repeat" ]; do
     # what the import before wrote goes to the disk first, not while the reading is timed

@@ -263,7 +263,7 @@ void PipelineFlight::decided(int number, size_t indexInRow, bool refused, const 
     UnitResult& result = row.results[indexInRow];
     result.refused = refused;
     result.reason = reason;
-    result.changed = refused || changed == NotYetTold ? -1 : changed;
+    result.changed = refused ? -1 : changedAsTold(changed);
     ++row.decided;
     if (refused)
         return;

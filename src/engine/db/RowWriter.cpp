@@ -33,7 +33,7 @@ public:
                         changed = fewestChanged(changed, statement->execSql());
                 },
                 size);
-            result.changed = changed == NotYetTold ? -1 : changed;
+            result.changed = changedAsTold(changed);
         } catch (const RunStopped&) {
             throw;
         } catch (const DatabaseError& e) {

@@ -45,6 +45,8 @@ constexpr int fewestChanged(int soFar, int now) {
         return now;
     return soFar < 0 || now < 0 ? -1 : std::min(soFar, now);
 }
+// What the statements told, -1 where none did.
+constexpr int changedAsTold(int told) { return told == NotYetTold ? -1 : told; }
 
 // Where a writer reports each row once the database has decided on all its units, in row
 // order: at once on an engine that answers each statement before the next, later on one that

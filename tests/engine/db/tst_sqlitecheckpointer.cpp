@@ -68,7 +68,6 @@ public:
         sqlite3_finalize(insert);
     }
     qint64 logBytes() const { return QFileInfo(QString::fromUtf8(path_ + "-wal")).size(); }
-    const QByteArray& path() const { return path_; }
 
 private:
     QByteArray path_;
